@@ -1,0 +1,98 @@
+#include "ui/picture.h"
+
+#include <cstring>
+
+PictureBytes::PictureBytes(std::vector<uint8_t> bytes) {
+  if (!bytes.empty()) buffer_ = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+}
+
+PictureBytes::PictureBytes(const uint8_t* data, size_t size) {
+  if (size > 0) buffer_ = std::make_shared<std::vector<uint8_t>>(data, data + size);
+}
+
+uint8_t* PictureBytes::mutableData() {
+  if (!buffer_) return nullptr;
+  if (buffer_.use_count() > 1) buffer_ = std::make_shared<std::vector<uint8_t>>(*buffer_);
+  return buffer_->data();
+}
+
+bool operator==(const PictureBytes& a, const PictureBytes& b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == 0 || a.sharesBufferWith(b)) return true;
+  return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t readU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+int32_t readI32(const uint8_t* p) { return static_cast<int32_t>(readU32(p)); }
+void writeU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void writeU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int bmpStride(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+
+std::optional<BmpInfo> readBmpInfo(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kBmpHeaderSize) return std::nullopt;
+  const uint8_t* p = bytes.data();
+  if (p[0] != 'B' || p[1] != 'M' || readU32(p + 14) < 40) return std::nullopt;
+  const int32_t width = readI32(p + 18);
+  const int32_t rawHeight = readI32(p + 22);
+  const int bitCount = readU16(p + 28);
+  const uint32_t compression = readU32(p + 30);
+  if (compression != 0) return std::nullopt;
+  if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return std::nullopt;
+  if (rawHeight == INT32_MIN) return std::nullopt;
+  const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return std::nullopt;
+
+  BmpInfo info;
+  info.width = width;
+  info.height = height;
+  info.bottomUp = rawHeight > 0;
+  info.bitCount = bitCount;
+  info.imageSize = readU32(p + 34);
+  info.stride = bmpStride(width, bitCount);
+  info.pixelOffset = kBmpHeaderSize + (bitCount == 8 ? kBmpColourTableSize : 0);
+  const size_t need = info.pixelOffset + static_cast<size_t>(info.stride) * static_cast<size_t>(height);
+  if (bytes.size() < need) return std::nullopt;
+  return info;
+}
+
+PictureBytes makeBlankBmp(int width, int height, int bitCount, uint32_t imageSizeField) {
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return {};
+  if (bitCount != 24 && bitCount != 32) return {};
+  const size_t pixelBytes = static_cast<size_t>(bmpStride(width, bitCount)) * static_cast<size_t>(height);
+  std::vector<uint8_t> bytes(kBmpHeaderSize + pixelBytes, 0);
+  uint8_t* p = bytes.data();
+  p[0] = 'B';
+  p[1] = 'M';
+  writeU32(p + 2, static_cast<uint32_t>(bytes.size()));
+  writeU32(p + 10, kBmpHeaderSize);
+  writeU32(p + 14, 40);
+  writeU32(p + 18, static_cast<uint32_t>(width));
+  writeU32(p + 22, static_cast<uint32_t>(height));
+  writeU16(p + 26, 1);
+  writeU16(p + 28, static_cast<uint16_t>(bitCount));
+  writeU32(p + 34, imageSizeField);
+  return PictureBytes(std::move(bytes));
+}
+
+PictureBytes makeBlankBmp(int width, int height, int bitCount) {
+  const uint32_t pixelBytes =
+      width < 1 || height < 1 ? 0 : static_cast<uint32_t>(bmpStride(width, bitCount)) * static_cast<uint32_t>(height);
+  return makeBlankBmp(width, height, bitCount, pixelBytes);
+}
+
+uint32_t bmpPixel(const PictureBytes& picture, int x, int y) {
+  const auto info = readBmpInfo(picture);
+  if (!info || info->bitCount < 24 || x < 0 || y < 0 || x >= info->width || y >= info->height) return 0;
+  const uint8_t* px = picture.data() + info->rowOffset(y) + static_cast<size_t>(x) * (info->bitCount / 8);
+  return static_cast<uint32_t>(px[2]) << 16 | static_cast<uint32_t>(px[1]) << 8 | px[0];
+}

@@ -1,0 +1,86 @@
+// PictureBytes: a picture file held in memory (a BMP of our own layout, a PNG, a JPEG), or empty.
+//
+// Copies share one immutable buffer, so passing pictures around (sprite pictures, snapshots)
+// costs no byte copy; writing through mutableData() first makes the buffer private.
+//
+// BMP layout written and read here: 14-byte file header ("BM", file size, two zero reserved
+// words, pixel offset 54) and 40-byte info header; rows stored bottom-up (positive height),
+// B, G, R(, 4th byte) per pixel, each row zero-padded to stride = ((width * bits + 31) / 32) * 4.
+// 8-bit pictures carry a 1024-byte colour table, pixels then start at 1078.
+// Every reader validates with readBmpInfo first: a picture that fails gives nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+class PictureBytes {
+ public:
+  PictureBytes() = default;
+  explicit PictureBytes(std::vector<uint8_t> bytes);
+  PictureBytes(const uint8_t* data, size_t size);
+
+  bool empty() const { return size() == 0; }
+  size_t size() const { return buffer_ ? buffer_->size() : 0; }
+  const uint8_t* data() const { return buffer_ ? buffer_->data() : nullptr; }
+  std::span<const uint8_t> bytes() const { return {data(), size()}; }
+  std::vector<uint8_t> toVector() const { return {data(), data() + size()}; }
+
+  // Write access; copies the bytes first when another PictureBytes shares them.
+  uint8_t* mutableData();
+
+  // True when both hold the very same buffer (a cheap "unchanged" test before comparing bytes).
+  bool sharesBufferWith(const PictureBytes& other) const { return buffer_ && buffer_ == other.buffer_; }
+
+  friend bool operator==(const PictureBytes& a, const PictureBytes& b);
+
+ private:
+  std::shared_ptr<std::vector<uint8_t>> buffer_;
+};
+
+// Little-endian field access at a byte offset; the caller has checked the length.
+uint16_t readU16(const uint8_t* p);
+uint32_t readU32(const uint8_t* p);
+int32_t readI32(const uint8_t* p);
+void writeU16(uint8_t* p, uint16_t v);
+void writeU32(uint8_t* p, uint32_t v);
+
+constexpr size_t kBmpHeaderSize = 54;        // file header + info header
+constexpr size_t kBmpColourTableSize = 1024; // 256 entries of 8-bit pictures
+constexpr int kMaxPictureSide = 1 << 15;     // larger sides are refused as garbage
+
+// What a validated BMP header says. Rows are addressed top-down through rowOffset().
+struct BmpInfo {
+  int width = 0;
+  int height = 0;            // always positive here
+  bool bottomUp = true;      // false for a negative height field (rows stored top-down)
+  int bitCount = 0;          // 8, 16, 24 or 32
+  uint32_t imageSize = 0;    // the header's field, possibly 0
+  int stride = 0;            // bytes per stored row, from width and bit count
+  size_t pixelOffset = 0;    // 54, or 1078 for 8-bit
+
+  // Offset in the file of top-down row y (0 = top row of the picture).
+  size_t rowOffset(int y) const {
+    const int stored = bottomUp ? height - 1 - y : y;
+    return pixelOffset + static_cast<size_t>(stored) * static_cast<size_t>(stride);
+  }
+};
+
+// Reads and checks the headers: uncompressed, 8/16/24/32 bits, sides 1..kMaxPictureSide, and
+// every row inside the bytes. Anything else (empty, truncated, garbage) gives nullopt.
+std::optional<BmpInfo> readBmpInfo(std::span<const uint8_t> bytes);
+inline std::optional<BmpInfo> readBmpInfo(const PictureBytes& picture) { return readBmpInfo(picture.bytes()); }
+
+int bmpStride(int width, int bitCount);
+
+// A new BMP of width x height (24 or 32 bits), pixels zero. imageSizeField is what the header's
+// image-size field carries: the 24-bit writers fill stride * height, cropPicture writes 0.
+// Sides outside 1..kMaxPictureSide give the empty picture.
+PictureBytes makeBlankBmp(int width, int height, int bitCount);
+PictureBytes makeBlankBmp(int width, int height, int bitCount, uint32_t imageSizeField);
+
+// Reads one pixel as 0x00RRGGBB (24/32-bit pictures; x, y top-down). Out of range gives 0.
+uint32_t bmpPixel(const PictureBytes& picture, int x, int y);
