@@ -94,5 +94,5 @@ uint32_t bmpPixel(const PictureBytes& picture, int x, int y) {
   const auto info = readBmpInfo(picture);
   if (!info || info->bitCount < 24 || x < 0 || y < 0 || x >= info->width || y >= info->height) return 0;
   const uint8_t* px = picture.data() + info->rowOffset(y) + static_cast<size_t>(x) * (info->bitCount / 8);
-  return static_cast<uint32_t>(px[2]) << 16 | static_cast<uint32_t>(px[1]) << 8 | px[0];
+  return static_cast<uint32_t>(px[0]) << 16 | static_cast<uint32_t>(px[1]) << 8 | px[2];
 }

@@ -82,5 +82,5 @@ int bmpStride(int width, int bitCount);
 PictureBytes makeBlankBmp(int width, int height, int bitCount);
 PictureBytes makeBlankBmp(int width, int height, int bitCount, uint32_t imageSizeField);
 
-// Reads one pixel as 0x00RRGGBB (24/32-bit pictures; x, y top-down). Out of range gives 0.
+// Reads one pixel as a COLORREF 0x00BBGGRR (24/32-bit pictures; x, y top-down). Out of range gives 0.
 uint32_t bmpPixel(const PictureBytes& picture, int x, int y);

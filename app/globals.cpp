@@ -1,0 +1,57 @@
+#include "app/globals.h"
+
+EditorState editorState;
+std::array<ToolStyle, 8> toolStyles;
+std::array<uint32_t, 21> palette;
+PictureBytes screenPicture;
+PictureBytes dimmedPicture;
+PictureBytes selectionPicture;
+PictureBytes magnifierSource;
+Point magnifierPoint;
+Rect startRect;
+WindowRectList windowRects;
+std::vector<std::string> fontNames;
+std::vector<int32_t> fontSizes;
+int backdropSprite = 0;
+int selectionSprite = 0;
+int tipSprite = 0;
+std::array<int, 12> frameSprites;
+uint32_t frameColor = 0;
+std::array<int, 4> magnifierSprites;
+std::array<int, 16> toolbarSprites;
+std::array<int, 50> panelSprites;
+UndoHistory undoHistory;
+int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
+
+SpriteStage mainStage;
+EditStage editStage;
+ScratchCanvas scratchCanvas;
+Timer penTimer("画笔时钟");
+Timer sliderTimer("滑块时钟");
+Timer tipTimer("提示时钟");
+Timer magnifierTimer("放大镜时钟");
+Timer mainTimer("时钟");
+
+void resetProgramState() {
+  for (Timer* t : {&penTimer, &sliderTimer, &tipTimer, &magnifierTimer, &mainTimer}) t->reset();
+  editorState = {};
+  toolStyles = {};
+  palette = {};
+  screenPicture = dimmedPicture = selectionPicture = magnifierSource = {};
+  magnifierPoint = {};
+  startRect = {};
+  windowRects.clear();
+  fontNames.clear();
+  fontSizes.clear();
+  backdropSprite = selectionSprite = tipSprite = 0;
+  frameSprites = {};
+  frameColor = 0;
+  magnifierSprites = {};
+  toolbarSprites = {};
+  panelSprites = {};
+  undoHistory = {};
+  referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
+  mainStage.reset(0, 0);
+  editStage.reset(0, 0);
+  scratchCanvas = ScratchCanvas();
+}

@@ -1,0 +1,89 @@
+// Every program global, declared once. resetProgramState() puts all of them back to their
+// start state (what the process has before the capture window is created); tests call it in
+// SetUp so they run in any order.
+//
+// Sprite ids are ids on mainStage; 0 means the sprite is not created yet, and every stage
+// operation on id 0 does nothing. Colours are COLORREF 0x00BBGGRR.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/edit_stage.h"
+#include "ui/geometry.h"
+#include "ui/picture.h"
+#include "ui/scratch_canvas.h"
+#include "ui/sprite_stage.h"
+#include "ui/text_style.h"
+#include "ui/timer.h"
+
+struct ToolStyle {
+  int32_t width = 0;       // width level chosen in the panel; the drawing engine maps it to pixels
+  int32_t colorIndex = 0;  // 1-based index into palette
+  TextStyle textStyle;     // the text tool's font
+  friend bool operator==(const ToolStyle&, const ToolStyle&) = default;
+};
+
+struct EditorState {
+  std::string buttonState;  // "" | kButtonDown | kButtonUp; written by the selection
+  std::string hitZone;      // handle name, "中" (inside), "外面" (outside) or ""; selection hover
+  std::string mode;         // "" at start, then one of the kMode words
+  Point pressPoint;         // (0,0); stage pixels of the last left press on the stage
+  Rect selection;           // all 0; the current selection, inclusive edges
+  Rect framedRect;          // all 0; the rectangle the frame was last drawn for
+  int32_t tipDuration = 0;  // tip balloon life in ticks
+  std::string tipText;      // "" ; tip balloon text
+  int32_t currentTool = 0;  // 0 none, 1..8 drawing tools (7 mosaic, 8 text)
+  int32_t toolbarWidth = 0; // 0; pixels, set by the toolbar build
+  std::string toolbarSide;  // "" | "上" | "下" | "中"
+  std::string panelSide;    // same words as toolbarSide
+  int32_t panelOpen = 0;    // 0/1, the current tool's settings panel is open
+  int32_t surfaceState = 0; // 0; 1 selection changed, 10 surface must be prepared, 9 prepared
+  int32_t lastTool = 0;     // tool chosen before, for the panel toggle
+  friend bool operator==(const EditorState&, const EditorState&) = default;
+};
+
+// Candidate rectangles for auto-framing, front to back, children before their parent.
+using WindowRectList = std::vector<Rect>;
+
+// Snapshots of the selection picture, oldest first.
+struct UndoHistory {
+  std::vector<PictureBytes> entries;
+};
+
+extern EditorState editorState;
+extern std::array<ToolStyle, 8> toolStyles;   // tool n at index n - 1
+extern std::array<uint32_t, 21> palette;      // zeros until the panel sets its colours
+extern PictureBytes screenPicture;            // the whole screen, captured once at start-up
+extern PictureBytes dimmedPicture;            // screenPicture at 40 % brightness
+extern PictureBytes selectionPicture;         // the selection cut from screenPicture
+extern PictureBytes magnifierSource;          // screenPicture on a black 9-pixel margin
+extern Point magnifierPoint;                  // sample position of the magnifier
+extern Rect startRect;                        // the selection when a press lands on it or a handle
+extern WindowRectList windowRects;
+extern std::vector<std::string> fontNames;    // font families offered by the font picker
+extern std::vector<int32_t> fontSizes;        // point sizes offered by the font picker
+extern int backdropSprite;                    // the dimmed full-screen picture
+extern int selectionSprite;                   // the bright picture of the selection
+extern int tipSprite;                         // the tip balloon
+extern std::array<int, 12> frameSprites;      // eight handles, four edges
+extern uint32_t frameColor;                   // 0 until start-up sets the frame's light blue
+extern std::array<int, 4> magnifierSprites;
+extern std::array<int, 16> toolbarSprites;
+extern std::array<int, 50> panelSprites;
+extern UndoHistory undoHistory;
+extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window
+
+// The capture window's controls.
+extern SpriteStage mainStage;       // everything the user sees
+extern EditStage editStage;         // off-screen converter
+extern ScratchCanvas scratchCanvas; // off-screen picture composition
+extern Timer penTimer;              // "画笔时钟": 0 no stroke, 5 begin, 1 drawing, 6 end
+extern Timer sliderTimer;           // "滑块时钟": 0 stopped, 3 knob drag, 4 list thumb drag
+extern Timer tipTimer;              // "提示时钟": 0 no tip, 10 draw, 11 follow the pointer
+extern Timer magnifierTimer;        // "放大镜时钟": 0 stopped, 1 follow pointer, 2 follow handle
+extern Timer mainTimer;             // "时钟": 1 for the life of the capture window
+
+void resetProgramState();

@@ -1,0 +1,12 @@
+// The program's state words: texts stored in EditorState and compared byte-wise.
+#pragma once
+
+// EditorState.mode
+inline constexpr const char* kModeAutoFrame = "鼠标没按下，自动框框区域";        // frame follows the window under the pointer
+inline constexpr const char* kModeDrag = "鼠标按下，但没放开，自定义区域";      // a region is being dragged
+inline constexpr const char* kModeEdit = "鼠标放开，编辑状态";                  // released: handles and toolbar
+inline constexpr const char* kModeAnnotate = "编辑中";                          // a drawing tool has been chosen
+
+// EditorState.buttonState
+inline constexpr const char* kButtonDown = "左键按下";
+inline constexpr const char* kButtonUp = "左键放开";

@@ -1,0 +1,50 @@
+#include "fake_platform.h"
+
+#include <limits>
+
+FakePlatform::FakePlatform() { setPlatform(this); }
+
+FakePlatform::~FakePlatform() {
+  if (hasPlatform() && &platform() == this) setPlatform(nullptr);
+}
+
+void FakePlatform::startTimer(Timer& t, int intervalMs) { timers_[&t] = {intervalMs, now_ + intervalMs}; }
+
+void FakePlatform::advance(int ms) {
+  const int end = now_ + ms;
+  for (;;) {
+    // The earliest due timer; a handler may start, stop or re-period any timer, itself included.
+    const Timer* next = nullptr;
+    int due = std::numeric_limits<int>::max();
+    for (const auto& [timer, s] : timers_)
+      if (s.due < due) { due = s.due; next = timer; }
+    if (!next || due > end) break;
+    now_ = due;
+    timers_[next].due = due + timers_[next].interval;
+    const_cast<Timer*>(next)->tick();
+  }
+  now_ = end;
+}
+
+void FakePlatform::movePointer(int x, int y) {
+  pointer_ = {x, y};
+  if (stage) stage->pointerMoved(x, y);
+}
+
+void FakePlatform::press(PointerButton b, int x, int y, int keys) {
+  movePointer(x, y);
+  if (stage) stage->pointerPressed(b, x, y, keys);
+}
+
+void FakePlatform::release(PointerButton b, int x, int y, int keys) {
+  movePointer(x, y);
+  if (stage) stage->pointerReleased(b, x, y, keys);
+}
+
+int FakePlatform::popupMenu(const std::string& title, const std::vector<std::string>& items) {
+  menus.push_back({title, items, pointer_});
+  if (menuAnswers.empty()) return -1;
+  const int answer = menuAnswers.front();
+  menuAnswers.pop_front();
+  return answer;
+}

@@ -1,0 +1,76 @@
+// A scripted platform for tests: a given screen picture, a pointer the test moves, timers the
+// test advances by hand, and menus that return prepared answers. Installs itself on
+// construction and uninstalls on destruction.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/platform.h"
+#include "ui/sprite_stage.h"
+#include "ui/timer.h"
+
+class FakePlatform : public Platform {
+ public:
+  FakePlatform();
+  ~FakePlatform() override;
+
+  // --- what the test prepares ---
+  int width = 64;
+  int height = 48;
+  PictureBytes screen;                       // what captureScreen returns
+  std::vector<std::string> families;         // fontFamilies
+  std::deque<int> menuAnswers;               // popupMenu results in order; -1 when empty
+
+  // --- what the program did ---
+  struct MenuCall { std::string title; std::vector<std::string> items; Point at; };
+  std::vector<MenuCall> menus;
+  struct Message { std::string text, title; MessageIcon icon; };
+  std::vector<Message> messages;
+  int pointerShape = kPointerDefault;
+  bool captureWindowShown = false;
+  int windowX = 0, windowY = 0, windowW = 0, windowH = 0;
+  SpriteStage* stage = nullptr;
+  int exitCode = -1;                         // -1 until quit
+  int captureCalls = 0;
+
+  // --- the test's hands ---
+  // Moves the clock forward, ticking every running timer at its interval, in time order.
+  void advance(int ms);
+  // Pointer actions on the attached stage, like the window would deliver them.
+  void movePointer(int x, int y);
+  void press(PointerButton b, int x, int y, int keys = 0);
+  void release(PointerButton b, int x, int y, int keys = 0);
+  int now() const { return now_; }
+  bool running(const Timer& t) const { return timers_.count(&t) != 0; }
+
+  // Platform
+  int screenWidth() const override { return width; }
+  int screenHeight() const override { return height; }
+  PictureBytes captureScreen() override { ++captureCalls; return screen; }
+  void attachCaptureStage(SpriteStage& s) override { stage = &s; }
+  void moveCaptureWindow(int x, int y, int w, int h) override { windowX = x; windowY = y; windowW = w; windowH = h; }
+  int captureWindowWidth() const override { return windowW; }
+  int captureWindowHeight() const override { return windowH; }
+  void showCaptureWindow() override { captureWindowShown = true; }
+  void hideCaptureWindow() override { captureWindowShown = false; }
+  Point pointerPosition() const override { return pointer_; }
+  void setPointerShape(int code) override { pointerShape = code; }
+  void startTimer(Timer& t, int intervalMs) override;
+  void stopTimer(Timer& t) override { timers_.erase(&t); }
+  void processPendingEvents() override {}
+  int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
+  void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override {
+    messages.push_back({text, title, icon});
+  }
+  std::vector<std::string> fontFamilies() const override { return families; }
+  void quit(int code) override { exitCode = code; }
+
+ private:
+  struct Scheduled { int interval; int due; };
+  std::map<const Timer*, Scheduled> timers_;
+  int now_ = 0;
+  Point pointer_;
+};

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "art.h"
+#include "ui/picture.h"
+
+TEST(PictureBytes, Blank24BitLayoutHasHeadersPaddingAndImageSize) {
+  // Width 5 at 24 bits is 15 bytes a row, padded to 16.
+  const PictureBytes p = makeBlankBmp(5, 3, 24);
+  ASSERT_EQ(p.size(), 54u + 16 * 3);
+  const uint8_t* d = p.data();
+  EXPECT_EQ(d[0], 'B');
+  EXPECT_EQ(d[1], 'M');
+  EXPECT_EQ(readU32(d + 2), p.size());
+  EXPECT_EQ(readU32(d + 6), 0u);
+  EXPECT_EQ(readU32(d + 10), 54u);
+  EXPECT_EQ(readU32(d + 14), 40u);
+  EXPECT_EQ(readI32(d + 18), 5);
+  EXPECT_EQ(readI32(d + 22), 3);
+  EXPECT_EQ(readU16(d + 26), 1);
+  EXPECT_EQ(readU16(d + 28), 24);
+  EXPECT_EQ(readU32(d + 30), 0u);
+  EXPECT_EQ(readU32(d + 34), 48u);
+  for (int off = 38; off < 54; ++off) EXPECT_EQ(d[off], 0) << off;
+}
+
+TEST(PictureBytes, Blank32BitSizesAreFourBytesAPixel) {
+  const PictureBytes p = makeBlankBmp(3, 2, 32);
+  EXPECT_EQ(p.size(), 54u + 3 * 2 * 4);
+  EXPECT_EQ(readU32(p.data() + 2), 54u + 24);
+  EXPECT_EQ(readU32(p.data() + 34), 24u);
+}
+
+TEST(PictureBytes, RowsAreStoredBottomUpInBlueGreenRedOrder) {
+  const PictureBytes p = bmpFromArt({"r.", ".b"}, {{'r', rgb(255, 0, 0)}, {'b', rgb(0, 0, 255)}, {'.', 0}});
+  // The bottom row comes first: its second pixel is blue (B=255 first byte).
+  const uint8_t* d = p.data() + 54;
+  EXPECT_EQ(d[3], 255);
+  EXPECT_EQ(d[4], 0);
+  EXPECT_EQ(d[5], 0);
+  // The top row follows after 8 bytes (6 padded to 8): red has R as third byte.
+  EXPECT_EQ(d[8 + 2], 255);
+  EXPECT_EQ(d[8 + 0], 0);
+  EXPECT_EQ(bmpPixel(p, 0, 0), rgb(255, 0, 0));
+  EXPECT_EQ(bmpPixel(p, 1, 1), rgb(0, 0, 255));
+}
+
+TEST(PictureBytes, CopiesShareUntilWritten) {
+  PictureBytes a = makeBlankBmp(2, 2, 24);
+  PictureBytes b = a;
+  EXPECT_TRUE(a.sharesBufferWith(b));
+  b.mutableData()[54] = 7;
+  EXPECT_FALSE(a.sharesBufferWith(b));
+  EXPECT_EQ(a.data()[54], 0);
+  EXPECT_FALSE(a == b);
+}
+
+namespace {
+std::vector<uint8_t> header(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0) {
+  std::vector<uint8_t> d(54, 0);
+  d[0] = 'B';
+  d[1] = 'M';
+  writeU32(d.data() + 10, 54);
+  writeU32(d.data() + 14, 40);
+  writeU32(d.data() + 18, static_cast<uint32_t>(w));
+  writeU32(d.data() + 22, static_cast<uint32_t>(h));
+  writeU16(d.data() + 26, 1);
+  writeU16(d.data() + 28, bits);
+  writeU32(d.data() + 30, compression);
+  return d;
+}
+}  // namespace
+
+TEST(PictureBytes, ReaderRefusesBadInput) {
+  struct Case { const char* name; std::vector<uint8_t> bytes; };
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"shorter than the headers", std::vector<uint8_t>(53, 0)},
+      {"no BM magic", [] { auto d = header(1, 1, 24); d[0] = 'X'; d.resize(58); return d; }()},
+      {"pixel rows missing", header(4, 4, 24)},
+      {"last row one byte short", [] { auto d = header(4, 4, 24); d.resize(54 + 48 - 1); return d; }()},
+      {"zero width", [] { auto d = header(0, 4, 24); d.resize(200); return d; }()},
+      {"negative width", [] { auto d = header(-3, 4, 24); d.resize(200); return d; }()},
+      {"zero height", [] { auto d = header(4, 0, 24); d.resize(200); return d; }()},
+      {"height INT32_MIN", [] { auto d = header(4, INT32_MIN, 24); d.resize(200); return d; }()},
+      {"oversized sides", [] { auto d = header(1 << 20, 1 << 20, 24); d.resize(4096); return d; }()},
+      {"compressed", [] { auto d = header(1, 1, 24, 1); d.resize(58); return d; }()},
+      {"4 bits a pixel", [] { auto d = header(1, 1, 4); d.resize(2000); return d; }()},
+      {"8-bit without colour table", [] { auto d = header(4, 1, 8); d.resize(58); return d; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(readBmpInfo(std::span<const uint8_t>(c.bytes)).has_value());
+    EXPECT_EQ(bmpPixel(PictureBytes(c.bytes), 0, 0), 0u);
+  }
+}
+
+TEST(PictureBytes, ReaderAcceptsEveryProgramForm) {
+  auto eight = header(3, 2, 8);
+  eight.resize(54 + 1024 + 4 * 2);
+  const auto e = readBmpInfo(std::span<const uint8_t>(eight));
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->pixelOffset, 1078u);
+  EXPECT_EQ(e->stride, 4);
+
+  auto topDown = header(2, -2, 24);
+  topDown.resize(54 + 16);
+  const auto t = readBmpInfo(std::span<const uint8_t>(topDown));
+  ASSERT_TRUE(t.has_value());
+  EXPECT_FALSE(t->bottomUp);
+  EXPECT_EQ(t->rowOffset(0), 54u);
+}

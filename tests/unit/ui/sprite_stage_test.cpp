@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "art.h"
+#include "ui/sprite_stage.h"
+
+namespace {
+
+const uint32_t kRed = rgb(255, 0, 0), kBlue = rgb(0, 0, 255), kGreen = rgb(0, 255, 0), kBlack = 0;
+
+// A frame composed from scratch, pixel by pixel, straight from the rules: the reference the
+// compositor's fast paths are compared with.
+uint32_t referencePixel(const SpriteStage& stage, int x, int y) {
+  int r = 0, g = 0, b = 0;
+  for (int id : stage.paintOrder()) {
+    const Sprite& s = *stage.sprite(id);
+    if (s.shownWidth <= 0 || !s.box().contains(x, y) || s.transparency >= 100) continue;
+    const int sx = static_cast<int>((x - s.x) * (256LL * s.info->width / s.shownWidth) / 256);
+    const int sy = static_cast<int>((y - s.y) * (256LL * s.info->height / s.shownHeight) / 256);
+    const uint32_t c = bmpPixel(s.picture, sx, sy);
+    if (s.transparent && c == *s.transparent) continue;
+    int pr = c & 0xff, pg = c >> 8 & 0xff, pb = c >> 16 & 0xff;
+    if (s.tintPercent > 0) {
+      auto toward = [&](int v, int t) {
+        const double d = (t - v) * s.tintPercent / 100.0;
+        return v + static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);
+      };
+      pr = toward(pr, s.tintColor & 0xff);
+      pg = toward(pg, s.tintColor >> 8 & 0xff);
+      pb = toward(pb, s.tintColor >> 16 & 0xff);
+    }
+    const int keep = 100 - s.transparency;
+    r = (pr * keep + r * (100 - keep) + 50) / 100;
+    g = (pg * keep + g * (100 - keep) + 50) / 100;
+    b = (pb * keep + b * (100 - keep) + 50) / 100;
+  }
+  return 0xff000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+}
+
+void expectFrameMatchesReference(const SpriteStage& stage, const std::string& what) {
+  for (int y = 0; y < stage.height(); ++y)
+    for (int x = 0; x < stage.width(); ++x) {
+      const uint32_t want = referencePixel(stage, x, y);
+      const uint32_t got = stage.frame()[y * stage.frameStride() + x];
+      if (want != got) {
+        ADD_FAILURE() << what << ": pixel (" << x << "," << y << ") is " << std::hex << got << ", want " << want;
+        return;
+      }
+    }
+}
+
+struct EventLog {
+  std::vector<std::string> lines;
+  void attach(SpriteStage& s) {
+    auto add = [this](std::string l) { lines.push_back(std::move(l)); };
+    s.events.leftPressed = [add](int x, int y, int) { add("left pressed " + std::to_string(x) + "," + std::to_string(y)); };
+    s.events.leftReleased = [add](int x, int y, int) { add("left released " + std::to_string(x) + "," + std::to_string(y)); };
+    s.events.rightPressed = [add](int, int, int) { add("right pressed"); };
+    s.events.objectLeftPressed = [add](int id) { add("object left pressed " + std::to_string(id)); };
+    s.events.objectLeftReleased = [add](int id, int p) { add("object left released " + std::to_string(id) + " " + std::to_string(p)); };
+    s.events.objectRightPressed = [add](int id) { add("object right pressed " + std::to_string(id)); };
+    s.events.objectRightReleased = [add](int id) { add("object right released " + std::to_string(id)); };
+    s.events.enterObject = [add](int id, int p) { add("enter " + std::to_string(id) + " " + std::to_string(p)); };
+    s.events.leaveObject = [add](int id, int p) { add("leave " + std::to_string(id) + " " + std::to_string(p)); };
+    s.events.wheel = [add](int n, int k) { add("wheel " + std::to_string(n) + " " + std::to_string(k)); };
+  }
+};
+
+}  // namespace
+
+TEST(SpriteStage, IdsCountFromOneAndUnknownIdsDoNothing) {
+  SpriteStage stage;
+  stage.reset(10, 10);
+  EXPECT_EQ(stage.createSprite(0, 0), 1);
+  for (int i = 2; i < 100; ++i) stage.createSprite(0, 0);
+  EXPECT_EQ(stage.createSprite(0, 0), 100);
+
+  for (int bad : {0, -1, 101}) {
+    SCOPED_TRACE(bad);
+    stage.moveSprite(bad, 5, 5);
+    stage.setSpritePicture(bad, solidBmp(2, 2, kRed));
+    stage.setSpriteLayer(bad, 3);
+    stage.setSpriteZoom(bad, 2000);
+    stage.setSpriteTint(bad, kRed, 50);
+    stage.setSpriteTransparency(bad, 50);
+    EXPECT_EQ(stage.spriteLeft(bad), 0);
+    EXPECT_EQ(stage.spriteTop(bad), 0);
+    EXPECT_EQ(stage.spriteWidth(bad), 0);
+    EXPECT_EQ(stage.spriteHeight(bad), 0);
+  }
+  EXPECT_EQ(stage.paintOrder().size(), 100u);
+}
+
+TEST(SpriteStage, LayerInsertionRules) {
+  struct Case { const char* name; std::vector<std::pair<int, int>> layerWrites; std::vector<int> order; };
+  // Sprites 1..3 created on layer 0 in that order, then the writes (id, layer).
+  const Case cases[] = {
+      {"same layer paints in creation order", {}, {1, 2, 3}},
+      {"writing the current layer keeps the place", {{1, 0}}, {1, 2, 3}},
+      {"a higher layer goes on top", {{1, 5}}, {2, 3, 1}},
+      {"joining another's layer puts it above that sprite", {{3, 2}, {1, 2}}, {2, 3, 1}},
+      {"a lower layer goes under everything", {{1, 1}, {2, 1}, {3, 0}}, {3, 1, 2}},
+      {"topmost of its layer, under higher layers", {{1, 4}, {2, 2}, {3, 2}}, {2, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpriteStage stage;
+    stage.reset(4, 4);
+    for (int i = 0; i < 3; ++i) stage.createSprite(0, 0);
+    for (auto [id, layer] : c.layerWrites) stage.setSpriteLayer(id, layer);
+    EXPECT_EQ(stage.paintOrder(), c.order);
+  }
+}
+
+TEST(SpriteStage, NewSpriteLandsAfterEverySpriteOfItsLayerOrLower) {
+  SpriteStage stage;
+  stage.reset(4, 4);
+  const int a = stage.createSprite(0, 0);
+  stage.setSpriteLayer(a, 2);
+  const int b = stage.createSprite(0, 0);  // layer 0: below a
+  EXPECT_EQ(stage.paintOrder(), (std::vector<int>{b, a}));
+}
+
+TEST(SpriteStage, HitTestingHonoursTransparentColourNotTransparency) {
+  SpriteStage stage;
+  stage.reset(8, 8);
+  const int below = stage.createSprite(0, 0);
+  stage.setSpritePicture(below, solidBmp(8, 8, kBlue));
+  const int above = stage.createSprite(2, 2);
+  stage.setSpritePicture(above, bmpFromArt({"rrr", "rkr", "rrr"}, {{'r', kRed}, {'k', kBlack}}), kBlack);
+
+  EXPECT_EQ(stage.hitTest(2, 2), above);
+  EXPECT_EQ(stage.hitTest(3, 3), below) << "a transparent-colour pixel lets the press through";
+  EXPECT_EQ(stage.hitTest(5, 5), below) << "right and bottom edges are outside";
+  EXPECT_EQ(stage.hitTest(4, 4), above);
+  stage.setSpriteTransparency(above, 100);
+  EXPECT_EQ(stage.hitTest(2, 2), above) << "transparency 100 still catches presses";
+  EXPECT_EQ(stage.hitTest(-1, 0), 0);
+
+  const int empty = stage.createSprite(0, 0);
+  EXPECT_EQ(stage.spriteWidth(empty), 0);
+  EXPECT_EQ(stage.hitTest(0, 0), below) << "a sprite without a picture catches nothing";
+}
+
+TEST(SpriteStage, PointerEventsComeInOrder) {
+  SpriteStage stage;
+  stage.reset(20, 10);
+  const int a = stage.createSprite(0, 0);
+  stage.setSpritePicture(a, solidBmp(5, 5, kRed));
+  const int b = stage.createSprite(5, 0);
+  stage.setSpritePicture(b, solidBmp(5, 5, kBlue));
+  EventLog log;
+  log.attach(stage);
+
+  stage.pointerMoved(1, 1);
+  stage.pointerPressed(PointerButton::Left, 1, 1, 0);
+  stage.pointerMoved(6, 1);  // dragged from a onto b
+  stage.pointerReleased(PointerButton::Left, 6, 1, 0);
+  stage.pointerMoved(15, 8);  // off every sprite
+  stage.pointerPressed(PointerButton::Left, 15, 8, 0);
+  stage.pointerReleased(PointerButton::Left, 15, 8, 0);
+  stage.pointerPressed(PointerButton::Right, 6, 2, 0);
+  stage.pointerReleased(PointerButton::Right, 6, 2, 0);
+
+  const std::vector<std::string> want = {
+      "enter 1 0",
+      "left pressed 1,1", "object left pressed 1",
+      "leave 1 1", "enter 2 1",
+      "left released 6,1", "object left released 2 1",
+      "leave 2 0",
+      "left pressed 15,8", "object left pressed 0",
+      "left released 15,8", "object left released 0 -1",
+      "enter 2 0",
+      "right pressed", "object right pressed 2",
+      "object right released 2",
+  };
+  EXPECT_EQ(log.lines, want);
+  EXPECT_EQ(stage.pressedId(), 0);
+}
+
+TEST(SpriteStage, WheelCountsWholeNotches) {
+  SpriteStage stage;
+  stage.reset(4, 4);
+  EventLog log;
+  log.attach(stage);
+  stage.wheelTurned(240, kKeyCtrl);
+  stage.wheelTurned(-120, 0);
+  stage.wheelTurned(60, 0);
+  stage.wheelTurned(60, kKeyShift);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"wheel 2 1", "wheel -1 0", "wheel 1 2"}));
+}
+
+TEST(SpriteStage, ZoomUsesEightBitFixedPointNearestNeighbour) {
+  // 19 columns, each its own grey level, so every shown column says which it came from.
+  std::vector<std::string> rows(19, std::string(19, ' '));
+  std::map<char, uint32_t> colours;
+  for (int c = 0; c < 19; ++c) {
+    const char ch = static_cast<char>('a' + c);
+    colours[ch] = rgb(static_cast<uint32_t>(c * 10), 0, 0);
+    for (auto& row : rows) row[static_cast<size_t>(c)] = ch;
+  }
+  SpriteStage stage;
+  stage.reset(160, 160);
+  const int id = stage.createSprite(0, 0);
+  stage.setSpritePicture(id, bmpFromArt(rows, colours));
+  stage.setSpriteZoom(id, 7895);
+  ASSERT_EQ(stage.spriteWidth(id), 150);
+  ASSERT_EQ(stage.spriteHeight(id), 150);
+  stage.paintDirty();
+  for (int x = 0; x < 150; ++x) {
+    const int column = x < 144 ? x / 8 : 18;  // qx = 32: 8 shown columns each, the last only 6
+    EXPECT_EQ(stage.frame()[75 * stage.frameStride() + x], frameWord(rgb(static_cast<uint32_t>(column * 10), 0, 0))) << x;
+  }
+  EXPECT_EQ(stage.hitTest(149, 149), id);
+  EXPECT_EQ(stage.hitTest(150, 10), 0);
+
+  stage.setSpriteZoom(id, 0, -5);  // ignored
+  EXPECT_EQ(stage.spriteWidth(id), 150);
+  stage.setSpriteZoom(id, 2000, 1000);
+  EXPECT_EQ(stage.spriteWidth(id), 38);
+  EXPECT_EQ(stage.spriteHeight(id), 19);
+}
+
+TEST(SpriteStage, TintMovesChannelsTowardTheColourWithRounding) {
+  struct Case { const char* name; uint32_t pixel; uint32_t tint; int percent; uint32_t want; };
+  const Case cases[] = {
+      {"half way up rounds half away from zero", rgb(0, 0, 0), rgb(255, 255, 255), 50, rgb(128, 128, 128)},
+      {"half way down", rgb(255, 255, 255), rgb(0, 0, 0), 50, rgb(127, 127, 127)},
+      {"channels move independently", rgb(10, 200, 30), rgb(110, 100, 30), 30, rgb(40, 170, 30)},
+      {"above 100 counts as 100", rgb(1, 2, 3), rgb(200, 100, 50), 150, rgb(200, 100, 50)},
+      {"zero is no tint", rgb(1, 2, 3), rgb(200, 100, 50), 0, rgb(1, 2, 3)},
+      {"negative is no tint", rgb(1, 2, 3), rgb(200, 100, 50), -20, rgb(1, 2, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpriteStage stage;
+    stage.reset(2, 1);
+    const int id = stage.createSprite(0, 0);
+    stage.setSpritePicture(id, solidBmp(2, 1, c.pixel));
+    stage.setSpriteTint(id, c.tint, c.percent);
+    stage.paintDirty();
+    EXPECT_EQ(stage.frame()[0], frameWord(c.want));
+  }
+}
+
+TEST(SpriteStage, RewritingTheSameTintOrTransparencyDirtiesNothing) {
+  SpriteStage stage;
+  stage.reset(4, 4);
+  const int id = stage.createSprite(0, 0);
+  stage.setSpritePicture(id, solidBmp(2, 2, kRed));
+  stage.setSpriteTint(id, kBlue, 40);
+  stage.setSpriteTransparency(id, 30);
+  stage.moveSprite(id, 1, 1);
+  stage.paintDirty();
+  stage.setSpriteTint(id, kBlue, 40);
+  stage.setSpriteTransparency(id, 30);
+  stage.moveSprite(id, 1, 1);
+  stage.setSpriteLayer(id, 0);
+  EXPECT_TRUE(stage.dirtyBoxes().empty());
+}
+
+TEST(SpriteStage, MovingASmallSpriteRepaintsOnlyWhereItWasAndIs) {
+  SpriteStage stage;
+  stage.reset(100, 100);
+  const int back = stage.createSprite(0, 0);
+  stage.setSpritePicture(back, solidBmp(100, 100, kBlue));
+  const int dot = stage.createSprite(10, 10);
+  stage.setSpritePicture(dot, solidBmp(3, 3, kRed));
+  stage.paintDirty();
+  stage.moveSprite(dot, 50, 60);
+  const auto painted = stage.paintDirty();
+  long long area = 0;
+  for (const PixelBox& b : painted) area += b.area();
+  EXPECT_EQ(area, 18);
+  expectFrameMatchesReference(stage, "after the move");
+}
+
+TEST(SpriteStage, CompositorMatchesReferenceOnSeededScenes) {
+  std::mt19937 rng(20261213);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int scene = 0; scene < 40; ++scene) {
+    SCOPED_TRACE("scene " + std::to_string(scene));
+    SpriteStage stage;
+    stage.reset(pick(20, 40), pick(20, 40));
+    const int sprites = pick(1, 6);
+    for (int i = 0; i < sprites; ++i) {
+      const int id = stage.createSprite(pick(-10, 30), pick(-10, 30));
+      const int w = pick(1, 17), h = pick(1, 17);
+      std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), 'a'));
+      for (auto& row : rows)
+        for (auto& ch : row) ch = static_cast<char>('a' + pick(0, 3));
+      const std::map<char, uint32_t> colours = {
+          {'a', kBlack}, {'b', kRed}, {'c', rgb(static_cast<uint32_t>(pick(0, 255)), 77, 200)}, {'d', kGreen}};
+      const int bits = pick(0, 1) ? 24 : 32;
+      const PictureBytes pic = bmpFromArt(rows, colours, bits);
+      if (pick(0, 1)) stage.setSpritePicture(id, pic, kBlack); else stage.setSpritePicture(id, pic);
+      if (pick(0, 2) == 0) stage.setSpriteZoom(id, pick(300, 3000), pick(300, 3000));
+      if (pick(0, 2) == 0) stage.setSpriteTint(id, rgb(static_cast<uint32_t>(pick(0, 255)), 30, 220), pick(0, 100));
+      if (pick(0, 2) == 0) stage.setSpriteTransparency(id, pick(0, 100));
+      stage.setSpriteLayer(id, pick(0, 3));
+    }
+    stage.paintDirty();
+    expectFrameMatchesReference(stage, "full paint");
+    // Incremental repaints must leave the same frame as a full one.
+    for (int step = 0; step < 5; ++step) {
+      const int id = pick(1, sprites);
+      switch (pick(0, 3)) {
+        case 0: stage.moveSprite(id, pick(-10, 30), pick(-10, 30)); break;
+        case 1: stage.setSpriteTransparency(id, pick(0, 100)); break;
+        case 2: stage.setSpriteLayer(id, pick(0, 3)); break;
+        default: stage.setSpriteZoom(id, pick(500, 2000)); break;
+      }
+      stage.paintDirty();
+      expectFrameMatchesReference(stage, "after step " + std::to_string(step));
+    }
+  }
+}
+
+TEST(SpriteStage, CaptureIsA32BitBmpOfWhatThePaintShows) {
+  SpriteStage stage;
+  stage.reset(6, 5);
+  stage.setStageBackground(bmpFromArt({"rrr", "rrr"}, {{'r', kRed}}));
+  const int id = stage.createSprite(2, 1);
+  stage.setSpritePicture(id, bmpFromArt({"bk", "kb"}, {{'b', kBlue}, {'k', kBlack}}), kBlack);
+
+  const PictureBytes shot = stage.captureStage(1, 0, 10, 10, kGreen);  // clipped to 5 x 5
+  const auto info = readBmpInfo(shot);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->bitCount, 32);
+  EXPECT_EQ(info->width, 5);
+  EXPECT_EQ(info->height, 5);
+  EXPECT_EQ(shot.size(), 54u + 5 * 5 * 4);
+  EXPECT_EQ(readU32(shot.data() + 2), 54u + 100);
+  EXPECT_EQ(readU32(shot.data() + 34), 100u);
+  const std::vector<std::string> want = {
+      "rrggg",
+      "rbggg",
+      "ggbgg",  // stage (2,2) is the sprite's transparent pixel: the capture colour shows
+      "ggggg",
+      "ggggg",
+  };
+  const std::map<char, uint32_t> colours = {{'r', kRed}, {'g', kGreen}, {'b', kBlue}};
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(bmpPixel(shot, x, y), colours.at(want[static_cast<size_t>(y)][static_cast<size_t>(x)])) << x << "," << y;
+
+  EXPECT_TRUE(stage.captureStage(6, 0, 3, 3).empty()) << "wholly outside the stage";
+  EXPECT_EQ(bmpPixel(stage.captureStage(4, 4, 1, 1), 0, 0), kBlack) << "no background colour means black";
+}

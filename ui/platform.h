@@ -1,0 +1,73 @@
+// The platform seam: every service the program takes from the desktop goes through here, so the
+// logic runs unchanged on X11 (platform/x11) and on the scripted fake of the tests.
+//
+// Positions and sizes are device pixels of the primary screen. Menus and message boxes are
+// modal: they return after the user's choice, having run the event loop meanwhile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/geometry.h"
+#include "ui/picture.h"
+
+class SpriteStage;
+class Timer;
+
+// Stock pointer shapes by code.
+enum PointerShape : int {
+  kPointerDefault = 0, kPointerArrow = 1, kPointerCross = 2, kPointerTextBeam = 3, kPointerWait = 4,
+  kPointerHelp = 5, kPointerBusy = 6, kPointerNotAllowed = 7, kPointerMove = 8,
+  kPointerSizeBDiag = 9,    // top-right to bottom-left
+  kPointerSizeVertical = 10,
+  kPointerSizeFDiag = 11,   // top-left to bottom-right
+  kPointerSizeHorizontal = 12, kPointerUpArrow = 13, kPointerHand = 14,
+};
+
+enum class MessageIcon { None, Information, Warning, Critical };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The primary screen.
+  virtual int screenWidth() const = 0;
+  virtual int screenHeight() const = 0;
+  // The whole primary screen as a 24-bit BMP with its image-size field filled in; empty on failure.
+  virtual PictureBytes captureScreen() = 0;
+
+  // The full-screen capture window that shows `stage`. Moving it also sizes it; its client size
+  // is read back because a window system may refuse a size.
+  virtual void attachCaptureStage(SpriteStage& stage) = 0;
+  virtual void moveCaptureWindow(int x, int y, int width, int height) = 0;
+  virtual int captureWindowWidth() const = 0;
+  virtual int captureWindowHeight() const = 0;
+  virtual void showCaptureWindow() = 0;
+  virtual void hideCaptureWindow() = 0;
+
+  // Pointer.
+  virtual Point pointerPosition() const = 0;
+  virtual void setPointerShape(int code) = 0;
+
+  // Timers: tick `timer` every intervalMs (already at least the shortest interval) until stopped.
+  virtual void startTimer(Timer& timer, int intervalMs) = 0;
+  virtual void stopTimer(Timer& timer) = 0;
+  // Runs the events already queued, then returns.
+  virtual void processPendingEvents() = 0;
+
+  // A popup menu at the pointer; items of "-" are separators. Returns the chosen item's index,
+  // or -1 when the menu was dismissed.
+  virtual int popupMenu(const std::string& title, const std::vector<std::string>& items) = 0;
+  virtual void messageBox(const std::string& text, const std::string& title, MessageIcon icon) = 0;
+
+  // The installed font families, in the system's order.
+  virtual std::vector<std::string> fontFamilies() const = 0;
+
+  // Ends the program with the exit code once the current handler returns.
+  virtual void quit(int exitCode) = 0;
+};
+
+bool hasPlatform();
+Platform& platform();
+// The platform in use; the caller keeps it alive. nullptr detaches.
+void setPlatform(Platform* p);

@@ -1,0 +1,372 @@
+#include "ui/sprite_stage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xff000000u;
+
+uint32_t colorrefToFrame(uint32_t c) {
+  return kOpaque | (c & 0xffu) << 16 | (c & 0xff00u) | (c >> 16 & 0xffu);
+}
+
+// round(d * percent / 100), halves away from zero.
+int roundedShare(int d, int percent) {
+  const int n = d * percent;
+  return n >= 0 ? (n + 50) / 100 : -((-n + 50) / 100);
+}
+
+using TintTable = std::array<std::array<uint8_t, 256>, 3>;  // blue, green, red
+
+TintTable makeTintTable(uint32_t color, int percent) {
+  TintTable t{};
+  const int target[3] = {static_cast<int>(color >> 16 & 0xff), static_cast<int>(color >> 8 & 0xff),
+                         static_cast<int>(color & 0xff)};
+  for (int ch = 0; ch < 3; ++ch)
+    for (int v = 0; v < 256; ++v) t[ch][v] = static_cast<uint8_t>(v + roundedShare(target[ch] - v, percent));
+  return t;
+}
+
+bool validPaintable(const std::optional<BmpInfo>& info) {
+  return info && (info->bitCount == 24 || info->bitCount == 32);
+}
+
+// Sampling step of the zoom in 8-bit fixed point: trunc(256 * picture / shown).
+int64_t zoomStep(int pictureSide, int shownSide) {
+  return shownSide > 0 ? (int64_t{256} * pictureSide) / shownSide : 0;
+}
+
+}  // namespace
+
+void SpriteStage::reset(int width, int height) {
+  sprites_.clear();
+  order_.clear();
+  background_ = {};
+  backgroundInfo_.reset();
+  pressedId_ = 0;
+  hoveredId_ = 0;
+  dirty_.clear();
+  events = {};
+  resize(width, height);
+}
+
+void SpriteStage::resize(int width, int height) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  if (framePixels_ == ownFrame_.data()) {
+    ownFrame_.clear();
+    framePixels_ = nullptr;
+    frameStride_ = 0;
+  }
+  dirty_.clear();
+  markAllDirty();
+}
+
+Sprite* SpriteStage::find(int id) {
+  return id >= 1 && static_cast<size_t>(id) <= sprites_.size() ? &sprites_[static_cast<size_t>(id) - 1] : nullptr;
+}
+const Sprite* SpriteStage::find(int id) const {
+  return id >= 1 && static_cast<size_t>(id) <= sprites_.size() ? &sprites_[static_cast<size_t>(id) - 1] : nullptr;
+}
+const Sprite* SpriteStage::sprite(int id) const { return find(id); }
+
+// After every sprite whose layer is not greater: the sprite becomes the topmost of its layer.
+void SpriteStage::insertInOrder(int id) {
+  const int layer = find(id)->layer;
+  auto pos = std::find_if(order_.begin(), order_.end(), [&](int other) { return find(other)->layer > layer; });
+  order_.insert(pos, id);
+}
+
+int SpriteStage::createSprite(int x, int y) {
+  Sprite s;
+  s.id = static_cast<int>(sprites_.size()) + 1;
+  s.x = x;
+  s.y = y;
+  sprites_.push_back(std::move(s));
+  insertInOrder(sprites_.back().id);
+  return sprites_.back().id;
+}
+
+void SpriteStage::refreshShownSize(Sprite& s) {
+  if (!validPaintable(s.info)) {
+    s.shownWidth = s.shownHeight = 0;
+    return;
+  }
+  s.shownWidth = static_cast<int>((int64_t{s.info->width} * s.zoomX + 500) / 1000);
+  s.shownHeight = static_cast<int>((int64_t{s.info->height} * s.zoomY + 500) / 1000);
+}
+
+void SpriteStage::setSpritePicture(int id, const PictureBytes& picture, std::optional<uint32_t> transparent) {
+  Sprite* s = find(id);
+  if (!s) return;
+  changed(*s);
+  s->picture = picture;
+  s->info = readBmpInfo(picture);
+  s->transparent = transparent ? std::optional<uint32_t>(*transparent & 0xffffffu) : std::nullopt;
+  refreshShownSize(*s);
+  changed(*s);
+}
+
+void SpriteStage::setSpriteTint(int id, uint32_t color, int percent) {
+  Sprite* s = find(id);
+  if (!s) return;
+  percent = std::clamp(percent, 0, 100);
+  color &= 0xffffffu;
+  if (s->tintPercent == percent && (percent == 0 || s->tintColor == color)) return;
+  s->tintColor = color;
+  s->tintPercent = percent;
+  changed(*s);
+}
+
+void SpriteStage::setSpriteTransparency(int id, int percent) {
+  Sprite* s = find(id);
+  if (!s) return;
+  percent = std::clamp(percent, 0, 100);
+  if (s->transparency == percent) return;
+  s->transparency = percent;
+  changed(*s);
+}
+
+void SpriteStage::setSpriteLayer(int id, int layer) {
+  Sprite* s = find(id);
+  if (!s || s->layer == layer) return;
+  order_.erase(std::find(order_.begin(), order_.end(), id));
+  s->layer = layer;
+  insertInOrder(id);
+  changed(*s);
+}
+
+void SpriteStage::moveSprite(int id, int x, int y) {
+  Sprite* s = find(id);
+  if (!s || (s->x == x && s->y == y)) return;
+  changed(*s);
+  s->x = x;
+  s->y = y;
+  changed(*s);
+}
+
+void SpriteStage::setSpriteZoom(int id, int zoomX, std::optional<int> zoomY) {
+  Sprite* s = find(id);
+  if (!s) return;
+  const int y = zoomY.value_or(zoomX);
+  changed(*s);
+  if (zoomX > 0) s->zoomX = zoomX;
+  if (y > 0) s->zoomY = y;
+  refreshShownSize(*s);
+  changed(*s);
+}
+
+int SpriteStage::spriteLeft(int id) const { const Sprite* s = find(id); return s ? s->x : 0; }
+int SpriteStage::spriteTop(int id) const { const Sprite* s = find(id); return s ? s->y : 0; }
+int SpriteStage::spriteWidth(int id) const { const Sprite* s = find(id); return s ? s->shownWidth : 0; }
+int SpriteStage::spriteHeight(int id) const { const Sprite* s = find(id); return s ? s->shownHeight : 0; }
+int SpriteStage::spriteLayer(int id) const { const Sprite* s = find(id); return s ? s->layer : 0; }
+
+void SpriteStage::setStageBackground(const PictureBytes& picture) {
+  if (backgroundInfo_) markDirty({0, 0, backgroundInfo_->width, backgroundInfo_->height});
+  background_ = picture;
+  backgroundInfo_ = readBmpInfo(picture);
+  if (!validPaintable(backgroundInfo_)) backgroundInfo_.reset();
+  if (backgroundInfo_) markDirty({0, 0, backgroundInfo_->width, backgroundInfo_->height});
+}
+
+bool SpriteStage::pixelTransparentAt(const Sprite& s, int x, int y) const {
+  if (!s.transparent) return false;
+  const BmpInfo& in = *s.info;
+  const int sx = static_cast<int>(((x - s.x) * zoomStep(in.width, s.shownWidth)) >> 8);
+  const int sy = static_cast<int>(((y - s.y) * zoomStep(in.height, s.shownHeight)) >> 8);
+  const uint8_t* p = s.picture.data() + in.rowOffset(sy) + static_cast<size_t>(sx) * (in.bitCount / 8);
+  const uint32_t colorref = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+  return colorref == *s.transparent;
+}
+
+int SpriteStage::hitTest(int x, int y) const {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    const Sprite& s = *find(*it);
+    if (s.shownWidth > 0 && s.shownHeight > 0 && s.box().contains(x, y) && !pixelTransparentAt(s, x, y)) return s.id;
+  }
+  return 0;
+}
+
+void SpriteStage::updateHover(int x, int y) {
+  const int hit = hitTest(x, y);
+  if (hit == hoveredId_) return;
+  const int old = hoveredId_;
+  hoveredId_ = hit;
+  if (old != 0 && events.leaveObject) events.leaveObject(old, pressedId_);
+  if (hit != 0 && events.enterObject) events.enterObject(hit, pressedId_);
+}
+
+void SpriteStage::pointerMoved(int x, int y) { updateHover(x, y); }
+
+void SpriteStage::pointerPressed(PointerButton button, int x, int y, int keys) {
+  if (button == PointerButton::Other) return;
+  updateHover(x, y);
+  const int hit = hitTest(x, y);
+  if (button == PointerButton::Left) {
+    pressedId_ = hit != 0 ? hit : -1;
+    if (events.leftPressed) events.leftPressed(x, y, keys);
+    if (events.objectLeftPressed) events.objectLeftPressed(hit);
+  } else {
+    if (events.rightPressed) events.rightPressed(x, y, keys);
+    if (events.objectRightPressed) events.objectRightPressed(hit);
+  }
+}
+
+void SpriteStage::pointerReleased(PointerButton button, int x, int y, int keys) {
+  if (button == PointerButton::Other) return;
+  const int hit = hitTest(x, y);
+  if (button == PointerButton::Left) {
+    const int pressed = pressedId_;
+    pressedId_ = 0;
+    if (events.leftReleased) events.leftReleased(x, y, keys);
+    if (events.objectLeftReleased) events.objectLeftReleased(hit, pressed);
+  } else if (events.objectRightReleased) {
+    events.objectRightReleased(hit);
+  }
+}
+
+void SpriteStage::wheelTurned(int angleDelta, int keys) {
+  wheelRemainder_ += angleDelta;
+  const int notches = wheelRemainder_ / 120;
+  wheelRemainder_ -= notches * 120;
+  if (notches != 0 && events.wheel) events.wheel(notches, keys);
+}
+
+// ---- painting ----
+
+void SpriteStage::attachFrame(uint32_t* pixels, int strideWords) {
+  ownFrame_.clear();
+  ownFrame_.shrink_to_fit();
+  framePixels_ = pixels;
+  frameStride_ = strideWords;
+  markAllDirty();
+}
+
+void SpriteStage::detachFrame() {
+  framePixels_ = nullptr;
+  frameStride_ = 0;
+  markAllDirty();
+}
+
+void SpriteStage::markDirty(const PixelBox& box) {
+  PixelBox add = intersect(box, {0, 0, width_, height_});
+  if (add.empty()) return;
+  const bool wasClean = dirty_.empty();
+  // Merge with a box when the union wastes nothing compared to painting both.
+  for (size_t i = 0; i < dirty_.size();) {
+    const PixelBox u = unite(dirty_[i], add);
+    if (u.area() <= dirty_[i].area() + add.area() - intersect(dirty_[i], add).area()) {
+      add = u;
+      dirty_.erase(dirty_.begin() + static_cast<ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  dirty_.push_back(add);
+  if (dirty_.size() > 32) {
+    PixelBox all;
+    for (const PixelBox& d : dirty_) all = unite(all, d);
+    dirty_.assign(1, all);
+  }
+  if (wasClean && onDirty) onDirty();
+}
+
+std::vector<PixelBox> SpriteStage::paintDirty() {
+  std::vector<PixelBox> painted;
+  painted.swap(dirty_);
+  if (painted.empty()) return painted;
+  if (!framePixels_) {
+    ownFrame_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kOpaque);
+    framePixels_ = ownFrame_.data();
+    frameStride_ = width_;
+  }
+  for (const PixelBox& b : painted)
+    compose(framePixels_ + static_cast<ptrdiff_t>(b.y) * frameStride_ + b.x, frameStride_, b, 0);
+  return painted;
+}
+
+// Paints box (stage coordinates) into out, which addresses the box's top-left pixel.
+void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const {
+  const uint32_t base = colorrefToFrame(baseColor);
+  for (int r = 0; r < box.h; ++r) std::fill_n(out + static_cast<ptrdiff_t>(r) * outStride, box.w, base);
+
+  auto rowOut = [&](int stageY, int stageX) { return out + static_cast<ptrdiff_t>(stageY - box.y) * outStride + (stageX - box.x); };
+
+  if (backgroundInfo_) {
+    const BmpInfo& in = *backgroundInfo_;
+    const PixelBox area = intersect(box, {0, 0, in.width, in.height});
+    const int bpp = in.bitCount / 8;
+    for (int y = area.y; y < area.bottom(); ++y) {
+      const uint8_t* src = background_.data() + in.rowOffset(y) + static_cast<size_t>(area.x) * bpp;
+      uint32_t* dst = rowOut(y, area.x);
+      for (int x = 0; x < area.w; ++x, src += bpp)
+        dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+    }
+  }
+
+  for (int id : order_) {
+    const Sprite& s = *find(id);
+    if (s.transparency >= 100 || s.shownWidth <= 0 || s.shownHeight <= 0) continue;
+    const PixelBox area = intersect(box, s.box());
+    if (area.empty()) continue;
+    const BmpInfo& in = *s.info;
+    const int bpp = in.bitCount / 8;
+    const bool zoomed = s.shownWidth != in.width || s.shownHeight != in.height;
+    const int64_t qx = zoomStep(in.width, s.shownWidth), qy = zoomStep(in.height, s.shownHeight);
+    const bool keyed = s.transparent.has_value();
+    const uint32_t key = keyed ? *s.transparent : 0;
+    const uint8_t kr = key & 0xff, kg = key >> 8 & 0xff, kb = key >> 16 & 0xff;
+    const bool tinted = s.tintPercent > 0;
+    const TintTable tint = tinted ? makeTintTable(s.tintColor, s.tintPercent) : TintTable{};
+    const int keep = 100 - s.transparency;
+    const bool plain = !zoomed && !keyed && !tinted && keep == 100;
+
+    for (int y = area.y; y < area.bottom(); ++y) {
+      const int sy = zoomed ? static_cast<int>(((y - s.y) * qy) >> 8) : y - s.y;
+      const uint8_t* row = s.picture.data() + in.rowOffset(sy);
+      uint32_t* dst = rowOut(y, area.x);
+      if (plain) {
+        const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
+        for (int x = 0; x < area.w; ++x, src += bpp)
+          dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+        continue;
+      }
+      for (int x = 0; x < area.w; ++x) {
+        const int sx = zoomed ? static_cast<int>(((area.x + x - s.x) * qx) >> 8) : area.x + x - s.x;
+        const uint8_t* p = row + static_cast<size_t>(sx) * bpp;
+        uint8_t b = p[0], g = p[1], r = p[2];
+        if (keyed && r == kr && g == kg && b == kb) continue;
+        if (tinted) {
+          b = tint[0][b];
+          g = tint[1][g];
+          r = tint[2][r];
+        }
+        if (keep < 100) {
+          const uint32_t d = dst[x];
+          const int t = 100 - keep;
+          r = static_cast<uint8_t>((r * keep + static_cast<int>(d >> 16 & 0xff) * t + 50) / 100);
+          g = static_cast<uint8_t>((g * keep + static_cast<int>(d >> 8 & 0xff) * t + 50) / 100);
+          b = static_cast<uint8_t>((b * keep + static_cast<int>(d & 0xff) * t + 50) / 100);
+        }
+        dst[x] = kOpaque | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+      }
+    }
+  }
+}
+
+PictureBytes SpriteStage::captureStage(int x, int y, int width, int height, std::optional<uint32_t> background) const {
+  const PixelBox box = intersect({x, y, width, height}, {0, 0, width_, height_});
+  if (box.empty()) return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(box.w) * static_cast<size_t>(box.h));
+  compose(pixels.data(), box.w, box, background.value_or(0));
+  PictureBytes picture = makeBlankBmp(box.w, box.h, 32);
+  uint8_t* data = picture.mutableData();
+  const auto info = readBmpInfo(picture);
+  for (int r = 0; r < box.h; ++r)
+    std::memcpy(data + info->rowOffset(r), pixels.data() + static_cast<size_t>(r) * box.w, static_cast<size_t>(box.w) * 4);
+  return picture;
+}
