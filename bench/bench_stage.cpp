@@ -1,0 +1,78 @@
+// Compositor costs at full-screen sizes: a whole frame, the thin repaint of a growing selection,
+// and replacing a full-screen sprite picture.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "ui/sprite_stage.h"
+
+namespace {
+
+PictureBytes pattern(int w, int h, uint8_t seed) {
+  PictureBytes p = makeBlankBmp(w, h, 24);
+  uint8_t* d = p.mutableData();
+  const size_t n = p.size() - kBmpHeaderSize;
+  for (size_t i = 0; i < n; ++i) d[kBmpHeaderSize + i] = static_cast<uint8_t>(i * 7 + seed);
+  return p;
+}
+
+struct Scene {
+  SpriteStage stage;
+  int selection = 0;
+  PictureBytes bright;
+  Scene(int w, int h) {
+    stage.reset(w, h);
+    const int backdrop = stage.createSprite(0, 0);
+    stage.setSpritePicture(backdrop, pattern(w, h, 1));
+    bright = pattern(w / 2, h / 2, 2);
+    selection = stage.createSprite(w / 4, h / 4);
+    stage.setSpritePicture(selection, bright);
+    const PictureBytes icon = pattern(24, 20, 3);
+    for (int i = 0; i < 12; ++i) {
+      const int id = stage.createSprite(w / 4 + 27 * i, h * 3 / 4 + 8);
+      stage.setSpritePicture(id, icon, 0x000000);
+    }
+    stage.paintDirty();
+  }
+};
+
+void fullFrame(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    scene.stage.markAllDirty();
+    benchmark::DoNotOptimize(scene.stage.paintDirty());
+  }
+}
+
+// A drag grows the selection by 3 pixels a tick: a new, slightly larger bright picture.
+void growingSelection(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Scene scene(w, h);
+  const PictureBytes a = pattern(w / 2, h / 2, 4), b = pattern(w / 2 + 3, h / 2 + 3, 4);
+  bool flip = false;
+  for (auto _ : state) {
+    scene.stage.setSpritePicture(scene.selection, flip ? a : b);
+    flip = !flip;
+    benchmark::DoNotOptimize(scene.stage.paintDirty());
+  }
+}
+
+void replaceFullScreenPicture(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Scene scene(w, h);
+  const PictureBytes a = pattern(w, h, 5), b = pattern(w, h, 6);
+  bool flip = false;
+  for (auto _ : state) {
+    scene.stage.setSpritePicture(1, flip ? a : b);
+    flip = !flip;
+    scene.stage.dirtyBoxes();
+  }
+  scene.stage.paintDirty();
+}
+
+}  // namespace
+
+BENCHMARK(fullFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(growingSelection)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(replaceFullScreenPicture)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
