@@ -22,6 +22,8 @@ std::array<int, 16> toolbarSprites;
 std::array<int, 50> panelSprites;
 UndoHistory undoHistory;
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
+GdipToken startupGdiplusToken = 0;
+GdipToken windowGdiplusToken = 0;
 
 SpriteStage mainStage;
 EditStage editStage;
@@ -51,6 +53,8 @@ void resetProgramState() {
   panelSprites = {};
   undoHistory = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
+  startupGdiplusToken = windowGdiplusToken = 0;
+  resetGdiplusRuntime();
   mainStage.reset(0, 0);
   editStage.reset(0, 0);
   scratchCanvas = ScratchCanvas();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "annotation/gdip/gdip_runtime.h"
 #include "ui/edit_stage.h"
 #include "ui/geometry.h"
 #include "ui/picture.h"
@@ -75,6 +76,8 @@ extern std::array<int, 16> toolbarSprites;
 extern std::array<int, 50> panelSprites;
 extern UndoHistory undoHistory;
 extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window
+extern GdipToken startupGdiplusToken;  // taken at program start, never released
+extern GdipToken windowGdiplusToken;   // taken on the first activation, released on destruction
 
 // The capture window's controls.
 extern SpriteStage mainStage;       // everything the user sees

@@ -5,6 +5,7 @@
 // modal: they return after the user's choice, having run the event loop meanwhile.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ class Platform {
   virtual int captureWindowHeight() const = 0;
   virtual void showCaptureWindow() = 0;
   virtual void hideCaptureWindow() = 0;
+  // Destroys the capture window (raising captureWindowWillBeDestroyed) and ends the program
+  // with exit code 0 once no other window of the program is open.
+  virtual void closeCaptureWindow() = 0;
+  // Raised by the platform: the window's first activation, and its destruction.
+  std::function<void()> captureWindowActivated;
+  std::function<void()> captureWindowWillBeDestroyed;
 
   // Pointer.
   virtual Point pointerPosition() const = 0;
@@ -63,7 +70,7 @@ class Platform {
   // The installed font families, in the system's order.
   virtual std::vector<std::string> fontFamilies() const = 0;
 
-  // Ends the program with the exit code once the current handler returns.
+  // Ends the program at once with the exit code (the capture window is destroyed on the way).
   virtual void quit(int exitCode) = 0;
 };
 

@@ -48,3 +48,16 @@ int FakePlatform::popupMenu(const std::string& title, const std::vector<std::str
   menuAnswers.pop_front();
   return answer;
 }
+
+void FakePlatform::closeCaptureWindow() {
+  if (captureWindowDestroyed) return;
+  captureWindowDestroyed = true;
+  captureWindowShown = false;
+  if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
+  if (exitCode < 0) exitCode = 0;
+}
+
+void FakePlatform::quit(int code) {
+  exitCode = code;
+  closeCaptureWindow();
+}

@@ -31,6 +31,7 @@ class FakePlatform : public Platform {
   std::vector<Message> messages;
   int pointerShape = kPointerDefault;
   bool captureWindowShown = false;
+  bool captureWindowDestroyed = false;
   int windowX = 0, windowY = 0, windowW = 0, windowH = 0;
   SpriteStage* stage = nullptr;
   int exitCode = -1;                         // -1 until quit
@@ -56,6 +57,8 @@ class FakePlatform : public Platform {
   int captureWindowHeight() const override { return windowH; }
   void showCaptureWindow() override { captureWindowShown = true; }
   void hideCaptureWindow() override { captureWindowShown = false; }
+  void closeCaptureWindow() override;
+  void activateCaptureWindow() { if (captureWindowActivated) captureWindowActivated(); }
   Point pointerPosition() const override { return pointer_; }
   void setPointerShape(int code) override { pointerShape = code; }
   void startTimer(Timer& t, int intervalMs) override;
@@ -66,7 +69,7 @@ class FakePlatform : public Platform {
     messages.push_back({text, title, icon});
   }
   std::vector<std::string> fontFamilies() const override { return families; }
-  void quit(int code) override { exitCode = code; }
+  void quit(int code) override;
 
  private:
   struct Scheduled { int interval; int due; };

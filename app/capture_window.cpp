@@ -1,0 +1,92 @@
+#include "app/capture_window.h"
+
+#include "annotation/gdip/gdip_runtime.h"
+#include "app/globals.h"
+#include "app/state_words.h"
+#include "capture/snapshot.h"
+#include "ui/platform.h"
+
+namespace {
+
+constexpr int kMenuIndexCancel = 2;
+constexpr int kMenuIndexAbout = 4;
+constexpr int kDimPercent = 40;
+constexpr uint32_t kFrameColor = 0xffae00;  // R 0, G 174, B 255: a light blue
+constexpr int kSmallestFontSize = 8;
+constexpr int kLargestFontSize = 75;
+
+// Every family the system lists except the empty name and vertical-writing variants ("@...").
+void fillFontNames() {
+  fontNames.clear();
+  for (const std::string& name : platform().fontFamilies())
+    if (!name.empty() && name[0] != '@') fontNames.push_back(name);
+}
+
+void fillFontSizes() {
+  fontSizes.clear();
+  for (int size = kSmallestFontSize; size <= kLargestFontSize; ++size) fontSizes.push_back(size);
+}
+
+}  // namespace
+
+const std::vector<std::string>& captureMenuItems() {
+  static const std::vector<std::string> items = {kMenuTakeReference, "-", kMenuCancel, "-", kMenuAbout};
+  return items;
+}
+
+void startProgram() {
+  resetProgramState();
+  if (startupGdiplusToken == 0) gdiplusStartup(startupGdiplusToken);
+
+  Platform& p = platform();
+  p.captureWindowActivated = onCaptureWindowFirstActivated;
+  p.captureWindowWillBeDestroyed = onCaptureWindowWillBeDestroyed;
+  p.attachCaptureStage(mainStage);
+  mainStage.events.rightPressed = onStageRightPressed;
+  mainTimer.setPeriod(1);
+  onCaptureWindowCreated();
+  p.showCaptureWindow();
+}
+
+void onCaptureWindowCreated() {
+  Platform& p = platform();
+  screenPicture = captureScreen();
+  dimmedPicture = dimPicture(screenPicture, kDimPercent);
+  p.moveCaptureWindow(0, 0, p.screenWidth(), p.screenHeight());
+  mainStage.resize(p.captureWindowWidth(), p.captureWindowHeight());
+  editorState.currentTool = 0;
+  selectionSprite = mainStage.createSprite(0, 0);
+  backdropSprite = mainStage.createSprite(0, 0);
+  tipSprite = mainStage.createSprite(0, 0);
+  mainStage.setSpritePicture(backdropSprite, dimmedPicture);
+  fillFontNames();
+  fillFontSizes();
+  frameColor = kFrameColor;
+  windowRects.clear();
+  undoHistory.entries.clear();
+  assignLayers();
+  editorState.mode = kModeAutoFrame;
+}
+
+void onCaptureWindowFirstActivated() {
+  if (windowGdiplusToken != 0) return;
+  gdiplusStatus = gdiplusStartup(windowGdiplusToken);
+}
+
+void onCaptureWindowWillBeDestroyed() {
+  if (windowGdiplusToken == 0) return;
+  gdiplusShutdown(windowGdiplusToken);
+  windowGdiplusToken = 0;
+}
+
+void onStageRightPressed(int, int, int) {
+  switch (platform().popupMenu(kMenuTitle, captureMenuItems())) {
+    case kMenuIndexCancel: onMenuCancel(); break;
+    case kMenuIndexAbout: onMenuAbout(); break;
+    default: break;  // dismissed; taking a reference image needs the reference window
+  }
+}
+
+void onMenuCancel() { platform().quit(0); }
+
+void onMenuAbout() { platform().messageBox(kAboutText, kAboutTitle, MessageIcon::Information); }

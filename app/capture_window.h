@@ -1,0 +1,30 @@
+// Program start and the capture window's own events: the created sequence, the drawing-layer
+// tokens, the popup menu, the about box and the end of the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr const char* kCaptureWindowTitle = "ORVEX";  // title and window class
+inline constexpr const char* kMenuTitle = "菜单";
+inline constexpr const char* kMenuTakeReference = "截参考图";
+inline constexpr const char* kMenuCancel = "取消截图";
+inline constexpr const char* kMenuAbout = "版本信息";
+inline constexpr const char* kAboutTitle = "版本信息";
+inline constexpr const char* kAboutText = "ORVEX 截图工具 1.0.1 beta\n\n作者：ORVEX 开发组";
+inline constexpr const char* kProgramVersion = "1.0.1 beta";
+
+// The menu's items in order; "-" is a separator.
+const std::vector<std::string>& captureMenuItems();
+
+// Globals to their start state, the drawing layer started, the capture window loaded (its created
+// sequence run) and shown. The platform runs the message loop afterwards.
+void startProgram();
+
+void onCaptureWindowCreated();
+void onCaptureWindowFirstActivated();
+void onCaptureWindowWillBeDestroyed();
+
+void onStageRightPressed(int x, int y, int keys);
+void onMenuCancel();
+void onMenuAbout();
