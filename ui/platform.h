@@ -25,7 +25,7 @@ enum PointerShape : int {
   kPointerSizeHorizontal = 12, kPointerUpArrow = 13, kPointerHand = 14,
 };
 
-enum class MessageIcon { None, Information, Warning, Critical };
+enum class MessageIcon { NoIcon, Information, Warning, Critical };
 
 class Platform {
  public:

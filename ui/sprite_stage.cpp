@@ -238,6 +238,7 @@ void SpriteStage::wheelTurned(int angleDelta, int keys) {
 // ---- painting ----
 
 void SpriteStage::attachFrame(uint32_t* pixels, int strideWords) {
+  if (pixels == framePixels_ && strideWords == frameStride_) return;
   ownFrame_.clear();
   ownFrame_.shrink_to_fit();
   framePixels_ = pixels;

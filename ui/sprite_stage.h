@@ -109,7 +109,8 @@ class SpriteStage {
   std::function<void()> onDirty;
 
   // Frame buffer. attachFrame makes the stage compose into memory it does not own (stride in
-  // 32-bit words); detachFrame goes back to the stage's own buffer.
+  // 32-bit words, width x height words); attaching other memory marks everything dirty, the
+  // same memory again nothing. detachFrame goes back to the stage's own buffer.
   void attachFrame(uint32_t* pixels, int strideWords);
   void detachFrame();
   const uint32_t* frame() const { return framePixels_; }

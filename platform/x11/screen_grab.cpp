@@ -1,0 +1,94 @@
+#include "platform/x11/screen_grab.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+namespace {
+
+// Copies a ZPixmap image into 24-bit BMP rows (bottom-up, zero padding).
+PictureBytes toBmp(XImage* image) {
+  PictureBytes bmp = makeBlankBmp(image->width, image->height, 24);
+  if (bmp.empty()) return {};
+  const auto info = readBmpInfo(bmp);
+  uint8_t* data = bmp.mutableData();
+  const bool fast = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+                    image->blue_mask == 0xff && image->byte_order == LSBFirst;
+  for (int y = 0; y < image->height; ++y) {
+    uint8_t* out = data + info->rowOffset(y);
+    if (fast) {
+      const uint8_t* in = reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
+      for (int x = 0; x < image->width; ++x, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+      }
+      continue;
+    }
+    for (int x = 0; x < image->width; ++x, out += 3) {
+      const unsigned long p = XGetPixel(image, x, y);
+      auto channel = [p](unsigned long mask) {
+        if (!mask) return uint8_t{0};
+        int shift = 0;
+        while (!(mask >> shift & 1)) ++shift;
+        const unsigned long v = (p & mask) >> shift, max = mask >> shift;
+        return static_cast<uint8_t>(v * 255 / max);
+      };
+      out[0] = channel(image->blue_mask);
+      out[1] = channel(image->green_mask);
+      out[2] = channel(image->red_mask);
+    }
+  }
+  return bmp;
+}
+
+PictureBytes grabShm(Display* dpy, Window root, int w, int h) {
+  int major = 0, minor = 0;
+  Bool pixmaps = False;
+  if (!XShmQueryVersion(dpy, &major, &minor, &pixmaps)) return {};
+  const int screen = DefaultScreen(dpy);
+  XShmSegmentInfo shm{};
+  XImage* image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
+                                  ZPixmap, nullptr, &shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  if (!image) return {};
+  PictureBytes result;
+  shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h), IPC_CREAT | 0600);
+  if (shm.shmid >= 0) {
+    shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+    shm.readOnly = False;
+    if (shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy, &shm)) {
+      if (XShmGetImage(dpy, root, image, 0, 0, AllPlanes)) result = toBmp(image);
+      XShmDetach(dpy, &shm);
+      XSync(dpy, False);
+    }
+    if (shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
+    shmctl(shm.shmid, IPC_RMID, nullptr);
+  }
+  image->data = nullptr;
+  XDestroyImage(image);
+  return result;
+}
+
+}  // namespace
+
+PictureBytes grabRootWindow(_XDisplay* dpy) {
+  if (!dpy) return {};
+  const int screen = DefaultScreen(dpy);
+  const Window root = RootWindow(dpy, screen);
+  const int w = DisplayWidth(dpy, screen), h = DisplayHeight(dpy, screen);
+  // A failed MIT-SHM attach (a remote display) raises an X error; keep it from ending the program.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  PictureBytes picture = grabShm(dpy, root, w, h);
+  if (picture.empty()) {
+    if (XImage* image = XGetImage(dpy, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
+      picture = toBmp(image);
+      XDestroyImage(image);
+    }
+  }
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
+  return picture;
+}

@@ -1,0 +1,11 @@
+// The root-window capture, taken before Qt starts so the frozen moment is the moment of launch.
+#pragma once
+
+#include "ui/picture.h"
+
+struct _XDisplay;
+
+// The default screen's root window from (0,0) at the screen's size, as a 24-bit BMP with the
+// image-size field filled in. MIT-SHM when the server offers it, else a plain XGetImage.
+// Empty when the display cannot be read.
+PictureBytes grabRootWindow(_XDisplay* display);

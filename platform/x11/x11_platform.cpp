@@ -1,0 +1,296 @@
+#include "platform/x11/x11_platform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "ui/sprite_stage.h"
+#include "ui/timer.h"
+
+namespace {
+
+int keyState(Qt::KeyboardModifiers m) {
+  return (m & Qt::ControlModifier ? kKeyCtrl : 0) | (m & Qt::ShiftModifier ? kKeyShift : 0) |
+         (m & Qt::AltModifier ? kKeyAlt : 0);
+}
+
+PointerButton toButton(Qt::MouseButton b) {
+  if (b == Qt::LeftButton) return PointerButton::Left;
+  if (b == Qt::RightButton) return PointerButton::Right;
+  return PointerButton::Other;
+}
+
+Qt::CursorShape toCursorShape(int code) {
+  switch (code) {
+    case kPointerCross: return Qt::CrossCursor;
+    case kPointerTextBeam: return Qt::IBeamCursor;
+    case kPointerWait: return Qt::WaitCursor;
+    case kPointerHelp: return Qt::WhatsThisCursor;
+    case kPointerBusy: return Qt::BusyCursor;
+    case kPointerNotAllowed: return Qt::ForbiddenCursor;
+    case kPointerMove: return Qt::SizeAllCursor;
+    case kPointerSizeBDiag: return Qt::SizeBDiagCursor;
+    case kPointerSizeVertical: return Qt::SizeVerCursor;
+    case kPointerSizeFDiag: return Qt::SizeFDiagCursor;
+    case kPointerSizeHorizontal: return Qt::SizeHorCursor;
+    case kPointerUpArrow: return Qt::UpArrowCursor;
+    case kPointerHand: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// Device-pixel boxes to the logical region Qt paints and flushes, rounded outward.
+QRegion logicalRegion(const std::vector<PixelBox>& boxes, qreal ratio) {
+  QRegion region;
+  for (const PixelBox& b : boxes) {
+    const int x0 = static_cast<int>(std::floor(b.x / ratio)), y0 = static_cast<int>(std::floor(b.y / ratio));
+    const int x1 = static_cast<int>(std::ceil(b.right() / ratio)), y1 = static_cast<int>(std::ceil(b.bottom() / ratio));
+    region += QRect(x0, y0, x1 - x0, y1 - y0);
+  }
+  return region;
+}
+
+}  // namespace
+
+// ---- CaptureWindow ----
+
+CaptureWindow::CaptureWindow(X11Platform& platform) : platform_(platform), store_(this) {
+  setSurfaceType(QSurface::RasterSurface);
+  setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
+           Qt::Tool);
+  setTitle(QStringLiteral("ORVEX"));
+}
+
+void CaptureWindow::setStage(SpriteStage* stage) {
+  stage_ = stage;
+  if (!stage_) return;
+  stage_->onDirty = [this] {
+    if (updatePending_) return;
+    updatePending_ = true;
+    requestUpdate();
+  };
+}
+
+Point CaptureWindow::devicePoint(const QPointF& logical) const {
+  const qreal r = devicePixelRatio();
+  return {static_cast<int>(std::floor(logical.x() * r)), static_cast<int>(std::floor(logical.y() * r))};
+}
+
+void CaptureWindow::presentDirty() {
+  updatePending_ = false;
+  if (!stage_ || !isExposed() || stage_->dirtyBoxes().empty()) return;
+  const qreal r = devicePixelRatio();
+  const QRegion region = logicalRegion(stage_->dirtyBoxes(), r);
+  store_.beginPaint(region);
+  auto* image = dynamic_cast<QImage*>(store_.paintDevice());
+  const bool direct = image && (image->format() == QImage::Format_RGB32 ||
+                                image->format() == QImage::Format_ARGB32_Premultiplied ||
+                                image->format() == QImage::Format_ARGB32) &&
+                      image->width() >= stage_->width() && image->height() >= stage_->height();
+  if (direct) {
+    // The backing store keeps its pixels between paints, so only the dirty boxes are composed.
+    stage_->attachFrame(reinterpret_cast<uint32_t*>(image->bits()), static_cast<int>(image->bytesPerLine() / 4));
+    stage_->paintDirty();
+  } else {
+    stage_->detachFrame();
+    stage_->paintDirty();
+    QImage frame(reinterpret_cast<const uchar*>(stage_->frame()), stage_->width(), stage_->height(),
+                 stage_->frameStride() * 4, QImage::Format_RGB32);
+    frame.setDevicePixelRatio(r);
+    QPainter painter(store_.paintDevice());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), frame);
+  }
+  store_.endPaint();
+  store_.flush(region);
+}
+
+void CaptureWindow::grabKeyboard(bool on) { setKeyboardGrabEnabled(on); }
+
+bool CaptureWindow::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::UpdateRequest:
+      presentDirty();
+      return true;
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+      if (!activatedOnce_) {
+        activatedOnce_ = true;
+        if (platform_.captureWindowActivated) platform_.captureWindowActivated();
+      }
+      break;
+    default:
+      break;
+  }
+  return QWindow::event(e);
+}
+
+void CaptureWindow::exposeEvent(QExposeEvent*) {
+  if (!isExposed() || !stage_) return;
+  // The first exposure, or the window came back: everything is painted again.
+  stage_->markAllDirty();
+  presentDirty();
+  requestActivate();
+  grabKeyboard(true);
+}
+
+void CaptureWindow::resizeEvent(QResizeEvent*) {
+  store_.resize(size());
+  if (stage_) {
+    stage_->detachFrame();
+    stage_->markAllDirty();
+  }
+}
+
+void CaptureWindow::mousePressEvent(QMouseEvent* e) {
+  const Point p = devicePoint(e->position());
+  platform_.notePointer(p);
+  if (stage_) stage_->pointerPressed(toButton(e->button()), p.x, p.y, keyState(e->modifiers()));
+}
+
+void CaptureWindow::mouseReleaseEvent(QMouseEvent* e) {
+  const Point p = devicePoint(e->position());
+  platform_.notePointer(p);
+  if (stage_) stage_->pointerReleased(toButton(e->button()), p.x, p.y, keyState(e->modifiers()));
+}
+
+void CaptureWindow::mouseMoveEvent(QMouseEvent* e) {
+  const Point p = devicePoint(e->position());
+  platform_.notePointer(p);
+  if (stage_) stage_->pointerMoved(p.x, p.y);
+}
+
+void CaptureWindow::wheelEvent(QWheelEvent* e) {
+  if (stage_) stage_->wheelTurned(e->angleDelta().y(), keyState(e->modifiers()));
+}
+
+void CaptureWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) platform_.closeCaptureWindow();
+}
+
+// ---- X11Platform ----
+
+X11Platform::X11Platform(PictureBytes screen) : screen_(std::move(screen)) {
+  window_ = std::make_unique<CaptureWindow>(*this);
+  const QPoint logical = QCursor::pos();
+  const qreal r = ratio();
+  pointer_ = {static_cast<int>(logical.x() * r), static_cast<int>(logical.y() * r)};
+}
+
+X11Platform::~X11Platform() {
+  for (auto& [timer, qtimer] : timers_) delete qtimer;
+}
+
+qreal X11Platform::ratio() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->devicePixelRatio() : 1.0;
+}
+
+int X11Platform::screenWidth() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? static_cast<int>(std::lround(s->geometry().width() * ratio())) : 0;
+}
+
+int X11Platform::screenHeight() const {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? static_cast<int>(std::lround(s->geometry().height() * ratio())) : 0;
+}
+
+// The capture was taken before Qt started; hand it over once.
+PictureBytes X11Platform::captureScreen() { return std::exchange(screen_, PictureBytes()); }
+
+void X11Platform::attachCaptureStage(SpriteStage& stage) { window_->setStage(&stage); }
+
+void X11Platform::moveCaptureWindow(int x, int y, int width, int height) {
+  const qreal r = ratio();
+  window_->setGeometry(QRect(static_cast<int>(x / r), static_cast<int>(y / r), static_cast<int>(std::ceil(width / r)),
+                             static_cast<int>(std::ceil(height / r))));
+}
+
+int X11Platform::captureWindowWidth() const { return static_cast<int>(std::lround(window_->width() * ratio())); }
+int X11Platform::captureWindowHeight() const { return static_cast<int>(std::lround(window_->height() * ratio())); }
+
+void X11Platform::showCaptureWindow() {
+  if (!windowDestroyed_) window_->show();
+}
+
+void X11Platform::hideCaptureWindow() {
+  window_->grabKeyboard(false);
+  window_->hide();
+}
+
+void X11Platform::closeCaptureWindow() {
+  if (windowDestroyed_) return;
+  windowDestroyed_ = true;
+  if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
+  window_->grabKeyboard(false);
+  window_->setStage(nullptr);
+  window_->destroy();
+  QCoreApplication::exit(0);
+}
+
+void X11Platform::setPointerShape(int code) { window_->setCursor(QCursor(toCursorShape(code))); }
+
+void X11Platform::startTimer(Timer& timer, int intervalMs) {
+  QTimer*& q = timers_[&timer];
+  if (!q) {
+    q = new QTimer();
+    q->setTimerType(Qt::PreciseTimer);
+    QObject::connect(q, &QTimer::timeout, [&timer] { timer.tick(); });
+  }
+  q->start(intervalMs);
+}
+
+void X11Platform::stopTimer(Timer& timer) {
+  const auto it = timers_.find(&timer);
+  if (it != timers_.end()) it->second->stop();
+}
+
+void X11Platform::processPendingEvents() { QCoreApplication::processEvents(); }
+
+int X11Platform::popupMenu(const std::string& title, const std::vector<std::string>& items) {
+  QMenu menu(QString::fromStdString(title));
+  std::vector<QAction*> actions;
+  for (const std::string& item : items)
+    actions.push_back(item == "-" ? menu.addSeparator() : menu.addAction(QString::fromStdString(item)));
+  QAction* chosen = menu.exec(QCursor::pos());
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (chosen && actions[i] == chosen) return static_cast<int>(i);
+  return -1;
+}
+
+void X11Platform::messageBox(const std::string& text, const std::string& title, MessageIcon icon) {
+  const QMessageBox::Icon qicon = icon == MessageIcon::Information ? QMessageBox::Information
+                                  : icon == MessageIcon::Warning   ? QMessageBox::Warning
+                                  : icon == MessageIcon::Critical  ? QMessageBox::Critical
+                                                                   : QMessageBox::NoIcon;
+  QMessageBox box(qicon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+  // The capture window stacks above managed windows and holds the keyboard: the box has to
+  // stack above it, and keys have to reach the box while it is open.
+  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+  window_->grabKeyboard(false);
+  box.exec();
+  if (!windowDestroyed_ && window_->isVisible()) {
+    window_->requestActivate();
+    window_->grabKeyboard(true);
+  }
+}
+
+std::vector<std::string> X11Platform::fontFamilies() const {
+  std::vector<std::string> names;
+  for (const QString& f : QFontDatabase::families()) names.push_back(f.toStdString());
+  return names;
+}
+
+void X11Platform::quit(int exitCode) {
+  closeCaptureWindow();
+  QCoreApplication::exit(exitCode);
+}

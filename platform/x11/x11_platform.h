@@ -1,0 +1,78 @@
+// The real platform: Qt 6 on X11. The capture window is a raster QWindow whose backing store
+// the stage composes into directly, so a dirty rectangle is painted once and flushed once.
+// Stage pixels are device pixels: at a device pixel ratio of 2 the window is half as many
+// logical pixels and pointer positions are scaled up on the way in.
+#pragma once
+
+#include <QBackingStore>
+#include <QWindow>
+#include <map>
+#include <memory>
+
+#include "ui/platform.h"
+
+class QTimer;
+class X11Platform;
+
+class CaptureWindow : public QWindow {
+ public:
+  explicit CaptureWindow(X11Platform& platform);
+  void setStage(SpriteStage* stage);
+  void presentDirty();  // composes and flushes what the stage marked dirty
+  void grabKeyboard(bool on);
+
+ protected:
+  bool event(QEvent* e) override;
+  void exposeEvent(QExposeEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  Point devicePoint(const QPointF& logical) const;
+  X11Platform& platform_;
+  SpriteStage* stage_ = nullptr;
+  QBackingStore store_;
+  bool updatePending_ = false;
+  bool activatedOnce_ = false;
+};
+
+class X11Platform : public Platform {
+ public:
+  // screen: the capture taken before Qt started.
+  explicit X11Platform(PictureBytes screen);
+  ~X11Platform() override;
+
+  int screenWidth() const override;
+  int screenHeight() const override;
+  PictureBytes captureScreen() override;
+  void attachCaptureStage(SpriteStage& stage) override;
+  void moveCaptureWindow(int x, int y, int width, int height) override;
+  int captureWindowWidth() const override;
+  int captureWindowHeight() const override;
+  void showCaptureWindow() override;
+  void hideCaptureWindow() override;
+  void closeCaptureWindow() override;
+  Point pointerPosition() const override { return pointer_; }
+  void setPointerShape(int code) override;
+  void startTimer(Timer& timer, int intervalMs) override;
+  void stopTimer(Timer& timer) override;
+  void processPendingEvents() override;
+  int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
+  void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
+  std::vector<std::string> fontFamilies() const override;
+  void quit(int exitCode) override;
+
+  void notePointer(Point p) { pointer_ = p; }
+  qreal ratio() const;
+
+ private:
+  PictureBytes screen_;
+  std::unique_ptr<CaptureWindow> window_;
+  std::map<Timer*, QTimer*> timers_;
+  Point pointer_;
+  bool windowDestroyed_ = false;
+};
