@@ -1,0 +1,37 @@
+#include "ui/font_alias.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct FaceAlias {
+  const char* windowsFace;  // UTF-8
+  const char* installedFace;
+};
+
+constexpr FaceAlias kFaceAliases[] = {
+    {"宋体", "Noto Serif CJK SC"},
+    {"新宋体", "Noto Serif CJK SC"},
+    {"微软雅黑", "Noto Sans CJK SC"},
+};
+
+}  // namespace
+
+QString resolveFontFace(const std::string& face) {
+  for (const FaceAlias& alias : kFaceAliases) {
+    if (face == alias.windowsFace) return QString::fromUtf8(alias.installedFace);
+  }
+  return QString::fromStdString(face);
+}
+
+QFont fontForStyle(const TextStyle& style) {
+  QFont font(resolveFontFace(style.face));
+  const long pixels = std::lround(static_cast<double>(style.size) * 96.0 / 72.0);
+  font.setPixelSize(static_cast<int>(std::clamp<long>(pixels, 1, 4096)));
+  font.setBold(style.bold != 0);
+  font.setItalic(style.italic != 0);
+  font.setUnderline(style.underline != 0);
+  font.setStrikeOut(style.strikeout != 0);
+  return font;
+}
