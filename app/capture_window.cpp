@@ -41,6 +41,7 @@ void startProgram() {
   Platform& p = platform();
   p.captureWindowActivated = onCaptureWindowFirstActivated;
   p.captureWindowWillBeDestroyed = onCaptureWindowWillBeDestroyed;
+  p.captureWindowFirstPainted = onCaptureWindowFirstPainted;
   p.attachCaptureStage(mainStage);
   mainStage.events.rightPressed = onStageRightPressed;
   mainTimer.setPeriod(1);
@@ -59,7 +60,6 @@ void onCaptureWindowCreated() {
   backdropSprite = mainStage.createSprite(0, 0);
   tipSprite = mainStage.createSprite(0, 0);
   mainStage.setSpritePicture(backdropSprite, dimmedPicture);
-  fillFontNames();
   fillFontSizes();
   frameColor = kFrameColor;
   windowRects.clear();
@@ -67,6 +67,10 @@ void onCaptureWindowCreated() {
   assignLayers();
   editorState.mode = kModeAutoFrame;
 }
+
+// Reading the system's font list means loading the font database, which nothing on the first
+// frame needs: it is read right after that frame is on screen, before any input is handled.
+void onCaptureWindowFirstPainted() { fillFontNames(); }
 
 void onCaptureWindowFirstActivated() {
   if (windowGdiplusToken != 0) return;

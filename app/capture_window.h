@@ -22,6 +22,7 @@ const std::vector<std::string>& captureMenuItems();
 void startProgram();
 
 void onCaptureWindowCreated();
+void onCaptureWindowFirstPainted();
 void onCaptureWindowFirstActivated();
 void onCaptureWindowWillBeDestroyed();
 

@@ -48,8 +48,10 @@ class Platform {
   // Destroys the capture window (raising captureWindowWillBeDestroyed) and ends the program
   // with exit code 0 once no other window of the program is open.
   virtual void closeCaptureWindow() = 0;
-  // Raised by the platform: the window's first activation, and its destruction.
+  // Raised by the platform: the window's first activation, its first frame on screen, and its
+  // destruction.
   std::function<void()> captureWindowActivated;
+  std::function<void()> captureWindowFirstPainted;
   std::function<void()> captureWindowWillBeDestroyed;
 
   // Pointer.

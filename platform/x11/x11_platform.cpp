@@ -111,6 +111,7 @@ void CaptureWindow::presentDirty() {
   }
   store_.endPaint();
   store_.flush(region);
+  if (platform_.captureWindowFirstPainted) std::exchange(platform_.captureWindowFirstPainted, nullptr)();
 }
 
 void CaptureWindow::grabKeyboard(bool on) { setKeyboardGrabEnabled(on); }

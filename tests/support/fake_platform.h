@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,7 +56,10 @@ class FakePlatform : public Platform {
   void moveCaptureWindow(int x, int y, int w, int h) override { windowX = x; windowY = y; windowW = w; windowH = h; }
   int captureWindowWidth() const override { return windowW; }
   int captureWindowHeight() const override { return windowH; }
-  void showCaptureWindow() override { captureWindowShown = true; }
+  void showCaptureWindow() override {
+    captureWindowShown = true;
+    if (captureWindowFirstPainted) std::exchange(captureWindowFirstPainted, nullptr)();
+  }
   void hideCaptureWindow() override { captureWindowShown = false; }
   void closeCaptureWindow() override;
   void activateCaptureWindow() { if (captureWindowActivated) captureWindowActivated(); }

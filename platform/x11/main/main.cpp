@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
+  // The overlay paints with the raster engine: probing for GL integration only delays the
+  // first frame.
+  if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ORVEX"));
   QApplication::setQuitOnLastWindowClosed(false);

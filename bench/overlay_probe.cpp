@@ -1,0 +1,148 @@
+// Whole-program figures on an X display: time from exec to the overlay painted, peak memory and
+// CPU used while idle, for any command that puts a full-screen overlay up (ours or a peer's).
+//
+//   overlay_probe [--idle-seconds N] -- command args...
+//
+// The probe covers the screen with a window of one known colour, samples a grid of root-window pixels before the launch and reports the first moment
+// at least half of them changed (the overlay dims the whole screen). Peak memory is the sum of
+// VmHWM over the launched process and its descendants; CPU is utime + stime over the idle span.
+// Prints one line: "painted_ms=<ms> peak_kib=<kib> idle_cpu_ms=<ms>".
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<unsigned long> sampleGrid(Display* d, Window root, int w, int h) {
+  std::vector<unsigned long> px;
+  for (int gy = 1; gy <= 7; ++gy)
+    for (int gx = 1; gx <= 7; ++gx) {
+      XImage* im = XGetImage(d, root, w * gx / 8, h * gy / 8, 1, 1, AllPlanes, ZPixmap);
+      px.push_back(im ? XGetPixel(im, 0, 0) : 0);
+      if (im) XDestroyImage(im);
+    }
+  return px;
+}
+
+std::vector<int> descendants(int pid) {
+  std::vector<int> all{pid};
+  for (size_t i = 0; i < all.size(); ++i) {
+    std::ifstream children("/proc/" + std::to_string(all[i]) + "/task/" + std::to_string(all[i]) + "/children");
+    int c;
+    while (children >> c) all.push_back(c);
+  }
+  return all;
+}
+
+long statusKib(int pid, const char* key) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return 0;
+}
+
+double cpuMs(int pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(f)), {});
+  const size_t close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(s.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int idleSeconds = 5;
+  int argi = 1;
+  for (; argi < argc && std::strcmp(argv[argi], "--") != 0; ++argi)
+    if (!std::strcmp(argv[argi], "--idle-seconds") && argi + 1 < argc) idleSeconds = std::atoi(argv[++argi]);
+  if (argi + 1 >= argc) {
+    std::fprintf(stderr, "usage: overlay_probe [--idle-seconds N] -- command args...\n");
+    return 2;
+  }
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  const Window root = DefaultRootWindow(d);
+  const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
+  // A full-screen backdrop of a known bright colour, so every sampled pixel changes when the
+  // overlay dims the screen.
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = 0xc89664;
+  const Window backdrop = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapWindow(d, backdrop);
+  XSync(d, False);
+  for (int i = 0; i < 2000 && sampleGrid(d, root, w, h).front() != 0xc89664; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto before = sampleGrid(d, root, w, h);
+
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    execvp(argv[argi + 1], argv + argi + 1);
+    _exit(127);
+  }
+  double paintedMs = -1;
+  while (Clock::now() - start < std::chrono::seconds(10)) {
+    const auto now = sampleGrid(d, root, w, h);
+    int changed = 0;
+    for (size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
+    if (changed * 2 >= static_cast<int>(now.size())) {
+      paintedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Let start-up settle, then measure the idle span.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  double cpuBefore = 0;
+  for (int p : descendants(pid)) cpuBefore += cpuMs(p);
+  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+  double cpuAfter = 0;
+  long peak = 0;
+  for (int p : descendants(pid)) {
+    cpuAfter += cpuMs(p);
+    peak += statusKib(p, "VmHWM:");
+  }
+  // flameshot's daemon is not our child: count processes by name when asked.
+  if (const char* extra = std::getenv("PROBE_EXTRA_PROCESS")) {
+    FILE* ps = popen((std::string("pgrep -x ") + extra).c_str(), "r");
+    int p;
+    while (ps && std::fscanf(ps, "%d", &p) == 1) {
+      bool known = false;
+      for (int q : descendants(pid)) known |= q == p;
+      if (!known) peak += statusKib(p, "VmHWM:");
+    }
+    if (ps) pclose(ps);
+  }
+  kill(-pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::printf("painted_ms=%.1f peak_kib=%ld idle_cpu_ms=%.1f\n", paintedMs, peak, cpuAfter - cpuBefore);
+  XCloseDisplay(d);
+  return paintedMs < 0 ? 1 : 0;
+}
