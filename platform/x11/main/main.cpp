@@ -1,6 +1,7 @@
 // orvex: freeze the screen first, then start Qt and the program.
 #include <QApplication>
 #include <cstdio>
+#include <thread>
 
 #include "app/capture_window.h"
 #include "platform/x11/screen_grab.h"
@@ -9,15 +10,18 @@
 #include <X11/Xlib.h>  // last: its macros (None, Status) clash with ordinary names
 
 int main(int argc, char** argv) {
-  // The frozen moment is the moment of launch: capture before Qt spends time starting.
-  PictureBytes screen;
-  if (Display* dpy = XOpenDisplay(nullptr)) {
-    screen = grabRootWindow(dpy);
-    XCloseDisplay(dpy);
-  } else {
+  // The frozen moment is the moment of launch: the capture is taken first thing, on its own
+  // connection and thread, and turned into a picture while Qt starts on the main thread.
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
     std::fprintf(stderr, "orvex: cannot open the X display\n");
     return 1;
   }
+  PictureBytes screen;
+  std::thread grabber([dpy, &screen] {
+    screen = grabRootWindow(dpy);
+    XCloseDisplay(dpy);
+  });
   qputenv("QT_QPA_PLATFORM", "xcb");
   // The overlay paints with the raster engine: probing for GL integration only delays the
   // first frame.
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ORVEX"));
   QApplication::setQuitOnLastWindowClosed(false);
+  grabber.join();
   X11Platform platform(std::move(screen));
   setPlatform(&platform);
   startProgram();
