@@ -44,7 +44,6 @@ void startProgram() {
   p.captureWindowFirstPainted = onCaptureWindowFirstPainted;
   p.attachCaptureStage(mainStage);
   mainStage.events.rightPressed = onStageRightPressed;
-  mainTimer.setPeriod(1);
   onCaptureWindowCreated();
   p.showCaptureWindow();
 }

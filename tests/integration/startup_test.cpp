@@ -40,7 +40,6 @@ TEST_F(Startup, CreatedSequenceFreezesAndDimsTheScreen) {
   EXPECT_EQ(editorState.mode, kModeAutoFrame);
   EXPECT_EQ(editorState.currentTool, 0);
   EXPECT_EQ(frameColor, rgb(0, 174, 255));
-  EXPECT_EQ(mainTimer.period(), 1);
   EXPECT_EQ(mainStage.paintOrder(), (std::vector<int>{backdropSprite, selectionSprite, tipSprite}));
 
   // The composed frame is the screen at floor(40 %), every pixel.

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Whole-program figures, ORVEX side by side with flameshot's interactive overlay in the same run:
+# time from exec to the full-screen overlay painted, peak memory, CPU over 5 idle seconds.
+# Each program runs RUNS times per screen size on a private Xvfb, alternating, and the medians
+# with min and max are printed.
+#   bench/overlay.sh [build-dir]        (RUNS=5 SIZES="1920x1080 3840x2160" by default)
+set -euo pipefail
+build=${1:-build}
+runs=${RUNS:-5}
+sizes=${SIZES:-"1920x1080 3840x2160"}
+probe=$build/bench/overlay_probe
+orvex=$build/orvex
+[ -x "$probe" ] && [ -x "$orvex" ] || { echo "build first: $probe and $orvex are needed" >&2; exit 1; }
+command -v flameshot >/dev/null || { echo "flameshot is not installed (make bench installs it)" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+# median min max of the numbers on stdin
+stats() { sort -g | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "median %.1f  min %.1f  max %.1f", m, v[1], v[NR]}'; }
+field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p"; }
+
+for size in $sizes; do
+  exec 3> "$scratch/displayfd"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$scratch/displayfd" ] && break; sleep 0.05; done
+  display=":$(head -n1 "$scratch/displayfd")"
+  : > "$scratch/orvex.txt"; : > "$scratch/flameshot.txt"
+  for i in $(seq "$runs"); do
+    DISPLAY=$display XDG_RUNTIME_DIR=$scratch HOME=$scratch "$probe" -- "$orvex" 2>/dev/null >> "$scratch/orvex.txt" || true
+    DISPLAY=$display XDG_RUNTIME_DIR=$scratch HOME=$scratch PROBE_EXTRA_PROCESS=flameshot \
+      dbus-run-session -- "$probe" -- flameshot gui 2>/dev/null >> "$scratch/flameshot.txt" || true
+  done
+  kill %1 2>/dev/null || true; wait 2>/dev/null || true
+  echo "== $size, $runs runs each"
+  for prog in orvex flameshot; do
+    echo "$prog: painted_ms $(field painted_ms < "$scratch/$prog.txt" | stats);" \
+         "peak_MiB $(field peak_kib < "$scratch/$prog.txt" | awk '{print $1/1024}' | stats);" \
+         "idle_cpu_ms $(field idle_cpu_ms < "$scratch/$prog.txt" | stats)"
+  done
+  rm -f "$scratch/displayfd"
+done
