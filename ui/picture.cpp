@@ -1,19 +1,51 @@
 #include "ui/picture.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
 
-PictureBytes::PictureBytes(std::vector<uint8_t> bytes) {
-  if (!bytes.empty()) buffer_ = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+namespace {
+constexpr size_t kMappedThreshold = size_t{1} << 20;
+}
+
+PictureBytes::Buffer::Buffer(size_t n) : size(n) {
+  if (n >= kMappedThreshold) {
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      madvise(p, n, MADV_HUGEPAGE);
+      bytes = static_cast<uint8_t*>(p);
+      mapped = true;
+      return;
+    }
+  }
+  bytes = static_cast<uint8_t*>(std::calloc(n, 1));
+  if (!bytes) std::abort();  // out of memory: nothing sensible is left to do
+}
+
+PictureBytes::Buffer::~Buffer() {
+  if (mapped) munmap(bytes, size);
+  else std::free(bytes);
+}
+
+PictureBytes PictureBytes::zeroed(size_t size) {
+  PictureBytes p;
+  if (size > 0) p.buffer_ = std::make_shared<Buffer>(size);
+  return p;
 }
 
 PictureBytes::PictureBytes(const uint8_t* data, size_t size) {
-  if (size > 0) buffer_ = std::make_shared<std::vector<uint8_t>>(data, data + size);
+  if (size == 0) return;
+  buffer_ = std::make_shared<Buffer>(size);
+  std::memcpy(buffer_->bytes, data, size);
 }
+
+PictureBytes::PictureBytes(const std::vector<uint8_t>& bytes) : PictureBytes(bytes.data(), bytes.size()) {}
 
 uint8_t* PictureBytes::mutableData() {
   if (!buffer_) return nullptr;
-  if (buffer_.use_count() > 1) buffer_ = std::make_shared<std::vector<uint8_t>>(*buffer_);
-  return buffer_->data();
+  if (buffer_.use_count() > 1) *this = PictureBytes(buffer_->bytes, buffer_->size);
+  return buffer_->bytes;
 }
 
 bool operator==(const PictureBytes& a, const PictureBytes& b) {
@@ -69,11 +101,11 @@ PictureBytes makeBlankBmp(int width, int height, int bitCount, uint32_t imageSiz
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return {};
   if (bitCount != 24 && bitCount != 32) return {};
   const size_t pixelBytes = static_cast<size_t>(bmpStride(width, bitCount)) * static_cast<size_t>(height);
-  std::vector<uint8_t> bytes(kBmpHeaderSize + pixelBytes, 0);
-  uint8_t* p = bytes.data();
+  PictureBytes picture = PictureBytes::zeroed(kBmpHeaderSize + pixelBytes);
+  uint8_t* p = picture.mutableData();
   p[0] = 'B';
   p[1] = 'M';
-  writeU32(p + 2, static_cast<uint32_t>(bytes.size()));
+  writeU32(p + 2, static_cast<uint32_t>(picture.size()));
   writeU32(p + 10, kBmpHeaderSize);
   writeU32(p + 14, 40);
   writeU32(p + 18, static_cast<uint32_t>(width));
@@ -81,7 +113,7 @@ PictureBytes makeBlankBmp(int width, int height, int bitCount, uint32_t imageSiz
   writeU16(p + 26, 1);
   writeU16(p + 28, static_cast<uint16_t>(bitCount));
   writeU32(p + 34, imageSizeField);
-  return PictureBytes(std::move(bytes));
+  return picture;
 }
 
 PictureBytes makeBlankBmp(int width, int height, int bitCount) {

@@ -20,12 +20,14 @@
 class PictureBytes {
  public:
   PictureBytes() = default;
-  explicit PictureBytes(std::vector<uint8_t> bytes);
+  explicit PictureBytes(const std::vector<uint8_t>& bytes);
   PictureBytes(const uint8_t* data, size_t size);
+  // size bytes, all zero.
+  static PictureBytes zeroed(size_t size);
 
   bool empty() const { return size() == 0; }
-  size_t size() const { return buffer_ ? buffer_->size() : 0; }
-  const uint8_t* data() const { return buffer_ ? buffer_->data() : nullptr; }
+  size_t size() const { return buffer_ ? buffer_->size : 0; }
+  const uint8_t* data() const { return buffer_ ? buffer_->bytes : nullptr; }
   std::span<const uint8_t> bytes() const { return {data(), size()}; }
   std::vector<uint8_t> toVector() const { return {data(), data() + size()}; }
 
@@ -37,8 +39,21 @@ class PictureBytes {
 
   friend bool operator==(const PictureBytes& a, const PictureBytes& b);
 
+  // Full-screen pictures are megabytes; their first touch costs a page fault per 4 KiB, which
+  // decides the time to the first frame. Large buffers therefore come straight from the kernel
+  // (already zero) and ask for huge pages.
+  struct Buffer {
+    explicit Buffer(size_t n);
+    ~Buffer();
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+  };
+
  private:
-  std::shared_ptr<std::vector<uint8_t>> buffer_;
+  std::shared_ptr<Buffer> buffer_;
 };
 
 // Little-endian field access at a byte offset; the caller has checked the length.

@@ -26,7 +26,7 @@ struct Launched {
   RootImage before;
 };
 
-Launched launchOnScene(XSession& x, Process& client, EnvList env = {}) {
+Launched launchOnScene(XSession& x, EnvList env = {}) {
   Launched l;
   l.before = x.grabRoot();
   l.orvex = x.spawn({orvexBinary()}, std::move(env));
@@ -80,7 +80,7 @@ TEST_P(Overlay, ShowsTheFrozenScreenAtFortyPercentAndEscEndsIt) {
   ASSERT_TRUE(red.has_value());
   ASSERT_EQ(scene.pixel(red->x + 5, red->y + 5), scene::kRed.colour);
 
-  Launched l = launchOnScene(x, client, {{"QT_SCALE_FACTOR", std::to_string(GetParam())}});
+  Launched l = launchOnScene(x, {{"QT_SCALE_FACTOR", std::to_string(GetParam())}});
   expectDimmedOverlay(x, l);
   EXPECT_EQ(x.grabRoot().pixel(red->x + 5, red->y + 5), (Rgb{102, 0, 0}));
   EXPECT_EQ(x.grabRoot().pixel(2, 2), dimmed(scene::kRootColour));
@@ -97,7 +97,8 @@ TEST(OverlayMenu, CancelTheScreenshotEndsWithCodeZero) {
   XSession x;
   ASSERT_TRUE(x.ok()) << x.error();
   Process client = x.startTestClient();
-  Launched l = launchOnScene(x, client);
+  ASSERT_TRUE(client.started());
+  Launched l = launchOnScene(x);
   expectDimmedOverlay(x, l);
 
   x.click({300, 300}, Button::Right);
