@@ -4,6 +4,7 @@
 #include <string>
 
 #include "art.h"
+#include "ui/edit_stage.h"
 #include "ui/sprite_stage.h"
 
 namespace {
@@ -348,4 +349,22 @@ TEST(SpriteStage, CaptureIsA32BitBmpOfWhatThePaintShows) {
 
   EXPECT_TRUE(stage.captureStage(6, 0, 3, 3).empty()) << "wholly outside the stage";
   EXPECT_EQ(bmpPixel(stage.captureStage(4, 4, 1, 1), 0, 0), kBlack) << "no background colour means black";
+}
+
+TEST(EditStage, ConvertsAnyBackgroundToA32BitBmpOfItsExactSize) {
+  EditStage stage;
+  stage.moveControl(40, 30, 5, 3);
+  stage.moveControl(std::nullopt, std::nullopt, 3, 2);  // size only: the place stays
+  EXPECT_EQ(stage.left(), 40);
+  EXPECT_EQ(stage.top(), 30);
+  const PictureBytes snapshot = bmpFromArt({"rgbr", "bbgg", "rrrr"}, {{'r', kRed}, {'g', kGreen}, {'b', kBlue}});
+  stage.setStageBackground(snapshot);
+  const PictureBytes out = stage.captureStage(0, 0, stage.width(), stage.height());
+  const auto info = readBmpInfo(out);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->bitCount, 32);
+  EXPECT_EQ(info->width, 3);
+  EXPECT_EQ(info->height, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(bmpPixel(out, x, y), bmpPixel(snapshot, x, y)) << x << "," << y;
 }
