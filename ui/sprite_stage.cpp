@@ -29,6 +29,12 @@ TintTable makeTintTable(uint32_t color, int percent) {
   return t;
 }
 
+// One row of 24- or 32-bit BMP pixels (B, G, R[, x]) into opaque frame words.
+void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
+  for (int x = 0; x < count; ++x, src += bpp)
+    dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+}
+
 bool validPaintable(const std::optional<BmpInfo>& info) {
   return info && (info->bitCount == 24 || info->bitCount == 32);
 }
@@ -302,10 +308,7 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
     const PixelBox area = intersect(box, {0, 0, in.width, in.height});
     const int bpp = in.bitCount / 8;
     for (int y = area.y; y < area.bottom(); ++y) {
-      const uint8_t* src = background_.data() + in.rowOffset(y) + static_cast<size_t>(area.x) * bpp;
-      uint32_t* dst = rowOut(y, area.x);
-      for (int x = 0; x < area.w; ++x, src += bpp)
-        dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+      copyRow(rowOut(y, area.x), background_.data() + in.rowOffset(y) + static_cast<size_t>(area.x) * bpp, area.w, bpp);
     }
   }
 
@@ -331,9 +334,7 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
       const uint8_t* row = s.picture.data() + in.rowOffset(sy);
       uint32_t* dst = rowOut(y, area.x);
       if (plain) {
-        const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
-        for (int x = 0; x < area.w; ++x, src += bpp)
-          dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+        copyRow(dst, row + static_cast<size_t>(area.x - s.x) * bpp, area.w, bpp);
         continue;
       }
       for (int x = 0; x < area.w; ++x) {
