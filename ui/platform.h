@@ -27,6 +27,17 @@ enum PointerShape : int {
 
 enum class MessageIcon { NoIcon, Information, Warning, Critical };
 
+// One top-level window as the window system lists it. Rects are screen pixels with right and
+// bottom one past the window's last pixel (a window rectangle, not an inclusive selection Rect).
+struct PlatformWindow {
+  std::string title;            // "" when it has none or it cannot be read
+  std::string className;        // "" when it cannot be read
+  Rect rect;                    // the whole window, decorations included
+  bool visible = true;          // shown on screen (not hidden, not unmapped)
+  bool minimised = false;
+  std::vector<Rect> children;   // direct children's rects, front to back
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -68,6 +79,9 @@ class Platform {
   // or -1 when the menu was dismissed.
   virtual int popupMenu(const std::string& title, const std::vector<std::string>& items) = 0;
   virtual void messageBox(const std::string& text, const std::string& title, MessageIcon icon) = 0;
+
+  // Every top-level window, front to back.
+  virtual std::vector<PlatformWindow> topLevelWindows() = 0;
 
   // The installed font families, in the system's order.
   virtual std::vector<std::string> fontFamilies() const = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -11,7 +12,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <unistd.h>
 
+#include "platform/x11/window_list.h"
 #include "ui/sprite_stage.h"
 #include "ui/timer.h"
 
@@ -283,6 +286,17 @@ void X11Platform::messageBox(const std::string& text, const std::string& title, 
     window_->requestActivate();
     window_->grabKeyboard(true);
   }
+}
+
+std::vector<PlatformWindow> X11Platform::topLevelWindows() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11) return {};
+  // Our windows are not framing targets, whether or not they are on screen yet.
+  OwnWindows own;
+  own.pid = getpid();
+  for (const QWindow* w : QGuiApplication::allWindows())
+    if (w->handle()) own.windows.push_back(w->winId());
+  return listTopLevelWindows(x11->display(), own);
 }
 
 std::vector<std::string> X11Platform::fontFamilies() const {

@@ -24,6 +24,7 @@ class FakePlatform : public Platform {
   PictureBytes screen;                       // what captureScreen returns
   std::vector<std::string> families;         // fontFamilies
   std::deque<int> menuAnswers;               // popupMenu results in order; -1 when empty
+  std::vector<PlatformWindow> windows;       // topLevelWindows, front to back
 
   // --- what the program did ---
   struct MenuCall { std::string title; std::vector<std::string> items; Point at; };
@@ -72,6 +73,7 @@ class FakePlatform : public Platform {
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override {
     messages.push_back({text, title, icon});
   }
+  std::vector<PlatformWindow> topLevelWindows() override { return windows; }
   std::vector<std::string> fontFamilies() const override { return families; }
   void quit(int code) override;
 
