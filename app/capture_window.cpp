@@ -3,7 +3,9 @@
 #include "annotation/gdip/gdip_runtime.h"
 #include "app/globals.h"
 #include "app/state_words.h"
+#include "capture/selection_frame.h"
 #include "capture/snapshot.h"
+#include "toolbar/toolbar.h"
 #include "ui/platform.h"
 
 namespace {
@@ -63,6 +65,8 @@ void onCaptureWindowCreated() {
   frameColor = kFrameColor;
   windowRects.clear();
   undoHistory.entries.clear();
+  createFrameSprites();
+  buildToolbar();
   assignLayers();
   editorState.mode = kModeAutoFrame;
 }

@@ -19,6 +19,7 @@ std::array<int, 12> frameSprites;
 uint32_t frameColor = 0;
 std::array<int, 4> magnifierSprites;
 std::array<int, 16> toolbarSprites;
+std::array<ButtonPictures, 12> buttonPictures;
 std::array<int, 50> panelSprites;
 UndoHistory undoHistory;
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
@@ -50,6 +51,7 @@ void resetProgramState() {
   frameColor = 0;
   magnifierSprites = {};
   toolbarSprites = {};
+  buttonPictures = {};
   panelSprites = {};
   undoHistory = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;

@@ -49,6 +49,12 @@ struct EditorState {
 // Candidate rectangles for auto-framing, front to back, children before their parent.
 using WindowRectList = std::vector<Rect>;
 
+// A toolbar button's two looks.
+struct ButtonPictures {
+  PictureBytes normal;       // the icon on white
+  PictureBytes highlighted;  // the same with a grey line along the edges
+};
+
 // Snapshots of the selection picture, oldest first.
 struct UndoHistory {
   std::vector<PictureBytes> entries;
@@ -73,6 +79,7 @@ extern std::array<int, 12> frameSprites;      // eight handles, four edges
 extern uint32_t frameColor;                   // 0 until start-up sets the frame's light blue
 extern std::array<int, 4> magnifierSprites;
 extern std::array<int, 16> toolbarSprites;
+extern std::array<ButtonPictures, 12> buttonPictures;  // by button number - 1
 extern std::array<int, 50> panelSprites;
 extern UndoHistory undoHistory;
 extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window

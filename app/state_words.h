@@ -10,3 +10,8 @@ inline constexpr const char* kModeAnnotate = "编辑中";                       
 // EditorState.buttonState
 inline constexpr const char* kButtonDown = "左键按下";
 inline constexpr const char* kButtonUp = "左键放开";
+
+// EditorState.toolbarSide and panelSide: where the bar (or panel) stands beside the selection
+inline constexpr const char* kSideAbove = "上";
+inline constexpr const char* kSideBelow = "下";
+inline constexpr const char* kSideInside = "中";
