@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "test_scene.h"
 
@@ -61,6 +62,10 @@ Window createTopLevel(Display* dpy, const SceneWindow& s) {
   std::string cls = kClientClass;
   XClassHint classHint{cls.data(), cls.data()};
   XSetClassHint(dpy, w, &classHint);
+  // So that a window list can tell a program's own windows by their process.
+  const long pid = getpid();
+  XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
   return w;
 }
 
