@@ -3,13 +3,32 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr size_t kMappedThreshold = size_t{1} << 20;
 }
 
-PictureBytes::Buffer::Buffer(size_t n) : size(n) {
+PictureBytes::Buffer::Buffer(size_t n) : size(n) { allocate(); }
+
+PictureBytes::Buffer::Buffer(std::unique_ptr<PictureCrop> deferred) : crop(std::move(deferred)) {
+  size = crop->info.pixelOffset + static_cast<size_t>(crop->info.stride) * static_cast<size_t>(crop->info.height);
+}
+
+void PictureBytes::Buffer::fill() {
+  allocate();
+  const PictureCrop& c = *crop;
+  std::memcpy(bytes, c.header.data(), std::min(c.header.size(), size));
+  const uint8_t* src = c.source.data();
+  const size_t rowBytes = static_cast<size_t>(c.info.width) * static_cast<size_t>(c.info.bitCount / 8);
+  const size_t offset = static_cast<size_t>(c.x) * static_cast<size_t>(c.info.bitCount / 8);
+  for (int r = 0; r < c.info.height; ++r)
+    std::memcpy(bytes + c.info.rowOffset(r), src + c.sourceInfo.rowOffset(c.y + r) + offset, rowBytes);
+}
+
+void PictureBytes::Buffer::allocate() {
+  const size_t n = size;
   if (n >= kMappedThreshold) {
     void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p != MAP_FAILED) {
@@ -28,6 +47,12 @@ PictureBytes::Buffer::~Buffer() {
   else std::free(bytes);
 }
 
+PictureBytes PictureBytes::deferredCrop(PictureCrop crop) {
+  PictureBytes p;
+  p.buffer_ = std::make_shared<Buffer>(std::make_unique<PictureCrop>(std::move(crop)));
+  return p;
+}
+
 PictureBytes PictureBytes::zeroed(size_t size) {
   PictureBytes p;
   if (size > 0) p.buffer_ = std::make_shared<Buffer>(size);
@@ -44,7 +69,9 @@ PictureBytes::PictureBytes(const std::vector<uint8_t>& bytes) : PictureBytes(byt
 
 uint8_t* PictureBytes::mutableData() {
   if (!buffer_) return nullptr;
+  data();
   if (buffer_.use_count() > 1) *this = PictureBytes(buffer_->bytes, buffer_->size);
+  buffer_->crop.reset();  // written bytes no longer follow the source
   return buffer_->bytes;
 }
 

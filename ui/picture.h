@@ -17,56 +17,6 @@
 #include <span>
 #include <vector>
 
-class PictureBytes {
- public:
-  PictureBytes() = default;
-  explicit PictureBytes(const std::vector<uint8_t>& bytes);
-  PictureBytes(const uint8_t* data, size_t size);
-  // size bytes, all zero.
-  static PictureBytes zeroed(size_t size);
-
-  bool empty() const { return size() == 0; }
-  size_t size() const { return buffer_ ? buffer_->size : 0; }
-  const uint8_t* data() const { return buffer_ ? buffer_->bytes : nullptr; }
-  std::span<const uint8_t> bytes() const { return {data(), size()}; }
-  std::vector<uint8_t> toVector() const { return {data(), data() + size()}; }
-
-  // Write access; copies the bytes first when another PictureBytes shares them.
-  uint8_t* mutableData();
-
-  // True when both hold the very same buffer (a cheap "unchanged" test before comparing bytes).
-  bool sharesBufferWith(const PictureBytes& other) const { return buffer_ && buffer_ == other.buffer_; }
-
-  friend bool operator==(const PictureBytes& a, const PictureBytes& b);
-
-  // Full-screen pictures are megabytes; their first touch costs a page fault per 4 KiB, which
-  // decides the time to the first frame. Large buffers therefore come straight from the kernel
-  // (already zero) and ask for huge pages.
-  struct Buffer {
-    explicit Buffer(size_t n);
-    ~Buffer();
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    uint8_t* bytes = nullptr;
-    size_t size = 0;
-    bool mapped = false;
-  };
-
- private:
-  std::shared_ptr<Buffer> buffer_;
-};
-
-// Little-endian field access at a byte offset; the caller has checked the length.
-uint16_t readU16(const uint8_t* p);
-uint32_t readU32(const uint8_t* p);
-int32_t readI32(const uint8_t* p);
-void writeU16(uint8_t* p, uint16_t v);
-void writeU32(uint8_t* p, uint32_t v);
-
-constexpr size_t kBmpHeaderSize = 54;        // file header + info header
-constexpr size_t kBmpColourTableSize = 1024; // 256 entries of 8-bit pictures
-constexpr int kMaxPictureSide = 1 << 15;     // larger sides are refused as garbage
-
 // What a validated BMP header says. Rows are addressed top-down through rowOffset().
 struct BmpInfo {
   int width = 0;
@@ -83,6 +33,84 @@ struct BmpInfo {
     return pixelOffset + static_cast<size_t>(stored) * static_cast<size_t>(stride);
   }
 };
+
+struct PictureCrop;
+
+class PictureBytes {
+ public:
+  PictureBytes() = default;
+  explicit PictureBytes(const std::vector<uint8_t>& bytes);
+  PictureBytes(const uint8_t* data, size_t size);
+  // size bytes, all zero.
+  static PictureBytes zeroed(size_t size);
+
+  // A rectangle of a validated BMP, as a new BMP whose bytes are only made when first read:
+  // `header` (the new picture's headers, colour table included) followed by the rectangle's rows
+  // bottom-up, each padded with zeros to the stride of `info`. Until then the picture costs no
+  // copy, and readers that know the origin (the sprite stage) read the source's rows directly.
+  static PictureBytes deferredCrop(PictureCrop crop);
+  // Where a deferred crop's pixels come from; nullptr for ordinary pictures.
+  const PictureCrop* cropOrigin() const { return buffer_ ? buffer_->crop.get() : nullptr; }
+
+  bool empty() const { return size() == 0; }
+  size_t size() const { return buffer_ ? buffer_->size : 0; }
+  const uint8_t* data() const {
+    if (buffer_ && !buffer_->bytes) buffer_->fill();
+    return buffer_ ? buffer_->bytes : nullptr;
+  }
+  std::span<const uint8_t> bytes() const { return {data(), size()}; }
+  std::vector<uint8_t> toVector() const { return {data(), data() + size()}; }
+
+  // Write access; copies the bytes first when another PictureBytes shares them.
+  uint8_t* mutableData();
+
+  // True when both hold the very same buffer (a cheap "unchanged" test before comparing bytes).
+  bool sharesBufferWith(const PictureBytes& other) const { return buffer_ && buffer_ == other.buffer_; }
+
+  friend bool operator==(const PictureBytes& a, const PictureBytes& b);
+
+  // Full-screen pictures are megabytes; their first touch costs a page fault per 4 KiB, which
+  // decides the time to the first frame. Large buffers therefore come straight from the kernel
+  // (already zero) and ask for huge pages.
+  struct Buffer {
+    explicit Buffer(size_t n);
+    explicit Buffer(std::unique_ptr<PictureCrop> deferred);  // bytes made by fill() on first read
+    ~Buffer();
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    void allocate();
+    void fill();
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+    std::unique_ptr<PictureCrop> crop;
+  };
+
+ private:
+  std::shared_ptr<Buffer> buffer_;
+};
+
+// What a deferred crop is cut from (see PictureBytes::deferredCrop).
+struct PictureCrop {
+  PictureBytes source;
+  BmpInfo sourceInfo;
+  int x = 0;  // the rectangle's top-left pixel in the source, rows counted top-down
+  int y = 0;
+  BmpInfo info;                 // of the new picture
+  std::vector<uint8_t> header;  // its first info.pixelOffset bytes
+};
+
+// Little-endian field access at a byte offset; the caller has checked the length.
+uint16_t readU16(const uint8_t* p);
+uint32_t readU32(const uint8_t* p);
+int32_t readI32(const uint8_t* p);
+void writeU16(uint8_t* p, uint16_t v);
+void writeU32(uint8_t* p, uint32_t v);
+
+constexpr size_t kBmpHeaderSize = 54;        // file header + info header
+constexpr size_t kBmpColourTableSize = 1024; // 256 entries of 8-bit pictures
+constexpr int kMaxPictureSide = 1 << 15;     // larger sides are refused as garbage
+
 
 // Reads and checks the headers: uncompressed, 8/16/24/32 bits, sides 1..kMaxPictureSide, and
 // every row inside the bytes. Anything else (empty, truncated, garbage) gives nullopt.

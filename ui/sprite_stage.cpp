@@ -54,6 +54,7 @@ void SpriteStage::reset(int width, int height) {
   pressedId_ = 0;
   hoveredId_ = 0;
   dirty_.clear();
+  touched_.clear();
   events = {};
   resize(width, height);
 }
@@ -109,10 +110,20 @@ void SpriteStage::setSpritePicture(int id, const PictureBytes& picture, std::opt
   if (!s) return;
   changed(*s);
   s->picture = picture;
-  s->info = readBmpInfo(picture);
+  if (const PictureCrop* crop = picture.cropOrigin()) {
+    s->info = crop->info;
+    s->pixels = crop->source;
+    s->pixelsInfo = crop->sourceInfo;
+    s->pixelsX = crop->x;
+    s->pixelsY = crop->y;
+  } else {
+    s->info = readBmpInfo(picture);
+    s->pixels = picture;
+    s->pixelsInfo = s->info;
+    s->pixelsX = s->pixelsY = 0;
+  }
   s->transparent = transparent ? std::optional<uint32_t>(*transparent & 0xffffffu) : std::nullopt;
   refreshShownSize(*s);
-  changed(*s);
 }
 
 void SpriteStage::setSpriteTint(int id, uint32_t color, int percent) {
@@ -121,9 +132,9 @@ void SpriteStage::setSpriteTint(int id, uint32_t color, int percent) {
   percent = std::clamp(percent, 0, 100);
   color &= 0xffffffu;
   if (s->tintPercent == percent && (percent == 0 || s->tintColor == color)) return;
+  changed(*s);
   s->tintColor = color;
   s->tintPercent = percent;
-  changed(*s);
 }
 
 void SpriteStage::setSpriteTransparency(int id, int percent) {
@@ -131,17 +142,18 @@ void SpriteStage::setSpriteTransparency(int id, int percent) {
   if (!s) return;
   percent = std::clamp(percent, 0, 100);
   if (s->transparency == percent) return;
-  s->transparency = percent;
   changed(*s);
+  s->transparency = percent;
 }
 
 void SpriteStage::setSpriteLayer(int id, int layer) {
   Sprite* s = find(id);
   if (!s || s->layer == layer) return;
+  changed(*s);
+  markDirty(s->box());  // its place among sprites of the same layer may change too
   order_.erase(std::find(order_.begin(), order_.end(), id));
   s->layer = layer;
   insertInOrder(id);
-  changed(*s);
 }
 
 void SpriteStage::moveSprite(int id, int x, int y) {
@@ -150,7 +162,6 @@ void SpriteStage::moveSprite(int id, int x, int y) {
   changed(*s);
   s->x = x;
   s->y = y;
-  changed(*s);
 }
 
 void SpriteStage::setSpriteZoom(int id, int zoomX, std::optional<int> zoomY) {
@@ -161,7 +172,6 @@ void SpriteStage::setSpriteZoom(int id, int zoomX, std::optional<int> zoomY) {
   if (zoomX > 0) s->zoomX = zoomX;
   if (y > 0) s->zoomY = y;
   refreshShownSize(*s);
-  changed(*s);
 }
 
 int SpriteStage::spriteLeft(int id) const { const Sprite* s = find(id); return s ? s->x : 0; }
@@ -183,7 +193,7 @@ bool SpriteStage::pixelTransparentAt(const Sprite& s, int x, int y) const {
   const BmpInfo& in = *s.info;
   const int sx = static_cast<int>(((x - s.x) * zoomStep(in.width, s.shownWidth)) >> 8);
   const int sy = static_cast<int>(((y - s.y) * zoomStep(in.height, s.shownHeight)) >> 8);
-  const uint8_t* p = s.picture.data() + in.rowOffset(sy) + static_cast<size_t>(sx) * (in.bitCount / 8);
+  const uint8_t* p = s.row(sy) + static_cast<size_t>(sx) * (in.bitCount / 8);
   const uint32_t colorref = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
   return colorref == *s.transparent;
 }
@@ -261,7 +271,7 @@ void SpriteStage::detachFrame() {
 void SpriteStage::markDirty(const PixelBox& box) {
   PixelBox add = intersect(box, {0, 0, width_, height_});
   if (add.empty()) return;
-  const bool wasClean = dirty_.empty();
+  const bool wasClean = dirty_.empty() && touched_.empty();
   // Merge with a box when the union wastes nothing compared to painting both.
   for (size_t i = 0; i < dirty_.size();) {
     const PixelBox u = unite(dirty_[i], add);
@@ -279,10 +289,84 @@ void SpriteStage::markDirty(const PixelBox& box) {
     for (const PixelBox& d : dirty_) all = unite(all, d);
     dirty_.assign(1, all);
   }
+  if (wasClean && !settling_ && onDirty) onDirty();
+}
+
+SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
+  Look l;
+  l.box = s.box();
+  if (l.box.empty()) {
+    l.box = {};
+    return l;  // paints nothing, whatever else it holds
+  }
+  l.pixels = s.pixels;
+  l.anchorX = s.x - s.pixelsX;
+  l.anchorY = s.y - s.pixelsY;
+  l.picture = s.picture;
+  l.transparent = s.transparent;
+  l.transparency = s.transparency;
+  l.tintPercent = s.tintPercent;
+  l.tintColor = s.tintPercent > 0 ? s.tintColor : 0;
+  l.layer = s.layer;
+  l.zoomed = s.shownWidth != s.info->width || s.shownHeight != s.info->height;
+  return l;
+}
+
+void SpriteStage::changed(Sprite& s) {
+  if (s.touched) return;
+  s.touched = true;
+  const bool wasClean = dirty_.empty() && touched_.empty();
+  touched_.emplace_back(s.id, lookOf(s));
   if (wasClean && onDirty) onDirty();
 }
 
+// Marks `from` without `minus`: at most four bands.
+void SpriteStage::markDifference(const PixelBox& from, const PixelBox& minus) {
+  const PixelBox cut = intersect(from, minus);
+  if (cut.empty()) {
+    markDirty(from);
+    return;
+  }
+  markDirty({from.x, from.y, from.w, cut.y - from.y});
+  markDirty({from.x, cut.bottom(), from.w, from.bottom() - cut.bottom()});
+  markDirty({from.x, cut.y, cut.x - from.x, cut.h});
+  markDirty({cut.right(), cut.y, from.right() - cut.right(), cut.h});
+}
+
+void SpriteStage::settleChanges() {
+  constexpr size_t kCompareLimit = 16 * 1024;  // small pictures rebuilt alike cost a compare, not a paint
+  if (touched_.empty()) return;
+  std::vector<std::pair<int, Look>> touched;
+  touched.swap(touched_);
+  settling_ = true;  // whoever asked is about to paint; no second notice
+  for (auto& [id, before] : touched) {
+    Sprite& s = *find(id);
+    s.touched = false;
+    const Look after = lookOf(s);
+    const bool sameLook = before.transparent == after.transparent && before.transparency == after.transparency &&
+                          before.tintPercent == after.tintPercent && before.tintColor == after.tintColor &&
+                          before.layer == after.layer && before.zoomed == after.zoomed;
+    const bool sameSource = before.pixels.sharesBufferWith(after.pixels) && before.anchorX == after.anchorX &&
+                            before.anchorY == after.anchorY;
+    if (sameLook && before.box == after.box &&
+        (sameSource || (before.box.empty() && after.box.empty()) ||
+         (after.picture.size() <= kCompareLimit && before.anchorX == after.anchorX &&
+          before.anchorY == after.anchorY && before.picture == after.picture)))
+      continue;
+    if (sameLook && sameSource && !after.zoomed) {
+      // The same picture under both boxes: only what one box has and the other lacks changes.
+      markDifference(before.box, after.box);
+      markDifference(after.box, before.box);
+      continue;
+    }
+    markDirty(before.box);
+    markDirty(after.box);
+  }
+  settling_ = false;
+}
+
 std::vector<PixelBox> SpriteStage::paintDirty() {
+  settleChanges();
   std::vector<PixelBox> painted;
   painted.swap(dirty_);
   if (painted.empty()) return painted;
@@ -331,7 +415,7 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
 
     for (int y = area.y; y < area.bottom(); ++y) {
       const int sy = zoomed ? static_cast<int>(((y - s.y) * qy) >> 8) : y - s.y;
-      const uint8_t* row = s.picture.data() + in.rowOffset(sy);
+      const uint8_t* row = s.row(sy);
       uint32_t* dst = rowOut(y, area.x);
       if (plain) {
         copyRow(dst, row + static_cast<size_t>(area.x - s.x) * bpp, area.w, bpp);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/geometry.h"
@@ -55,8 +56,19 @@ struct Sprite {
   int layer = 0;
   int shownWidth = 0;                     // zoomed size; 0 without a picture
   int shownHeight = 0;
+  // Where the pixels are read: the picture itself, or, for a deferred crop, the picture it was
+  // cut from (so showing a crop never copies it). pixelsX/Y: the picture's (0,0) in `pixels`.
+  PictureBytes pixels;
+  std::optional<BmpInfo> pixelsInfo;
+  int pixelsX = 0;
+  int pixelsY = 0;
+  bool touched = false;                   // changed since the last paint
 
   PixelBox box() const { return {x, y, shownWidth, shownHeight}; }
+  // The first byte of the picture's top-down row sy (the caller keeps sy inside the picture).
+  const uint8_t* row(int sy) const {
+    return pixels.data() + pixelsInfo->rowOffset(pixelsY + sy) + static_cast<size_t>(pixelsX) * (info->bitCount / 8);
+  }
 };
 
 class SpriteStage {
@@ -117,7 +129,13 @@ class SpriteStage {
   int frameStride() const { return frameStride_; }
   void markDirty(const PixelBox& box);
   void markAllDirty() { markDirty({0, 0, width_, height_}); }
-  const std::vector<PixelBox>& dirtyBoxes() const { return dirty_; }
+  // What must be repainted. Sprite changes are weighed here, against what was last painted: a
+  // sprite set back to how it was costs nothing, and a crop of a picture that slides over the
+  // same picture (the selection over the frozen screen) costs only the bands that changed.
+  const std::vector<PixelBox>& dirtyBoxes() {
+    settleChanges();
+    return dirty_;
+  }
   // Composes every dirty box into the frame and returns the boxes painted.
   std::vector<PixelBox> paintDirty();
 
@@ -126,7 +144,21 @@ class SpriteStage {
   const Sprite* find(int id) const;
   void insertInOrder(int id);
   void refreshShownSize(Sprite& s);
-  void changed(const Sprite& s) { markDirty(s.box()); }
+  // What decides a sprite's pixels on the stage.
+  struct Look {
+    PixelBox box;
+    PictureBytes pixels;
+    int anchorX = 0, anchorY = 0;  // pixels' origin relative to the stage
+    PictureBytes picture;
+    std::optional<uint32_t> transparent;
+    int transparency = 0, tintPercent = 0, layer = 0;
+    uint32_t tintColor = 0;
+    bool zoomed = false;
+  };
+  static Look lookOf(const Sprite& s);
+  void changed(Sprite& s);
+  void settleChanges();
+  void markDifference(const PixelBox& from, const PixelBox& minus);
   void compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const;
   bool pixelTransparentAt(const Sprite& s, int x, int y) const;
   void updateHover(int x, int y);
@@ -140,6 +172,8 @@ class SpriteStage {
   int pressedId_ = 0;   // 0 button up, -1 the press hit no sprite
   int wheelRemainder_ = 0;  // wheel units not yet worth a notch (fine-grained wheels)
   int hoveredId_ = 0;
+  std::vector<std::pair<int, Look>> touched_;  // sprite id, look when last painted
+  bool settling_ = false;
 
   std::vector<uint32_t> ownFrame_;
   uint32_t* framePixels_ = nullptr;

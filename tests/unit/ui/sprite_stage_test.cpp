@@ -319,6 +319,97 @@ TEST(SpriteStage, CompositorMatchesReferenceOnSeededScenes) {
   }
 }
 
+// A rectangle of source as a deferred crop, the way the selection is cut from the screen.
+PictureBytes cropOf(const PictureBytes& source, int x, int y, int w, int h) {
+  PictureCrop crop;
+  crop.source = source;
+  crop.sourceInfo = *readBmpInfo(source);
+  crop.x = x;
+  crop.y = y;
+  const PictureBytes blank = makeBlankBmp(w, h, crop.sourceInfo.bitCount);
+  crop.info = *readBmpInfo(blank);
+  crop.header.assign(blank.data(), blank.data() + crop.info.pixelOffset);
+  return PictureBytes::deferredCrop(std::move(crop));
+}
+
+TEST(SpriteStage, CropsReadTheirSourceAndSlideByBands) {
+  const PictureBytes screen = bmpFromArt({"abcdefgh", "bcdefgha", "cdefghab", "defghabc", "efghabcd"},
+                                         {{'a', rgb(1, 2, 3)}, {'b', rgb(40, 50, 60)}, {'c', kRed}, {'d', kGreen},
+                                          {'e', kBlue}, {'f', rgb(9, 99, 199)}, {'g', rgb(250, 251, 252)}, {'h', kBlack}});
+  SpriteStage stage;
+  stage.reset(8, 5);
+  const int id = stage.createSprite(0, 0);
+  const PictureBytes first = cropOf(screen, 2, 1, 3, 2);
+  stage.setSpritePicture(id, first);
+  stage.moveSprite(id, 2, 1);
+  stage.paintDirty();
+  expectFrameMatchesReference(stage, "a crop where it was cut");
+  EXPECT_FALSE(first.cropOrigin() == nullptr);
+
+  auto paintedArea = [&] {
+    long long area = 0;
+    for (const PixelBox& b : stage.paintDirty()) area += b.area();
+    return area;
+  };
+  // The same rectangle cut again: nothing to paint.
+  stage.setSpritePicture(id, cropOf(screen, 2, 1, 3, 2));
+  stage.moveSprite(id, 2, 1);
+  EXPECT_EQ(paintedArea(), 0);
+  // One column wider: one column of two pixels.
+  stage.setSpritePicture(id, cropOf(screen, 2, 1, 4, 2));
+  stage.moveSprite(id, 2, 1);
+  EXPECT_EQ(paintedArea(), 2);
+  expectFrameMatchesReference(stage, "grown by a column");
+  // A crop shown away from where it was cut is an ordinary picture there.
+  stage.moveSprite(id, 0, 0);
+  EXPECT_EQ(paintedArea(), 8 + 8);
+  expectFrameMatchesReference(stage, "moved off its origin");
+
+  // Its bytes, once read, are the rows of the rectangle.
+  const auto info = readBmpInfo(first);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->width, 3);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(bmpPixel(first, x, y), bmpPixel(screen, 2 + x, 1 + y));
+}
+
+TEST(SpriteStage, SlidingCropsMatchReferenceOnSeededScenes) {
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int scene = 0; scene < 30; ++scene) {
+    SCOPED_TRACE("scene " + std::to_string(scene));
+    const int w = pick(10, 30), h = pick(10, 30);
+    std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), 'a'));
+    for (auto& row : rows)
+      for (auto& ch : row) ch = static_cast<char>('a' + pick(0, 3));
+    const PictureBytes screen = bmpFromArt(rows, {{'a', kBlack}, {'b', kRed}, {'c', kBlue}, {'d', rgb(7, 8, 9)}},
+                                           pick(0, 1) ? 24 : 32);
+    SpriteStage stage;
+    stage.reset(w, h);
+    stage.setSpritePicture(stage.createSprite(0, 0), solidBmp(w, h, rgb(90, 90, 90)));  // the dimmed screen
+    const int crop = stage.createSprite(0, 0);
+    const int over = stage.createSprite(pick(0, w), pick(0, h));
+    stage.setSpritePicture(over, solidBmp(pick(1, 5), pick(1, 5), kGreen));
+    stage.setSpriteLayer(over, 1);
+    stage.paintDirty();
+    for (int step = 0; step < 12; ++step) {
+      const int x = pick(0, w - 1), y = pick(0, h - 1);
+      const int cw = pick(1, w - x), ch = pick(1, h - y);
+      switch (pick(0, 4)) {
+        case 0: stage.moveSprite(crop, pick(-3, w), pick(-3, h)); break;
+        case 1: stage.moveSprite(over, pick(-3, w), pick(-3, h)); break;
+        case 2: stage.setSpriteTransparency(crop, pick(0, 1) ? 0 : pick(0, 100)); break;
+        default:  // the selection's way: cut, then move to where it was cut
+          stage.setSpritePicture(crop, cropOf(screen, x, y, cw, ch));
+          stage.moveSprite(crop, x, y);
+          break;
+      }
+      stage.paintDirty();
+      expectFrameMatchesReference(stage, "after step " + std::to_string(step));
+    }
+  }
+}
+
 TEST(SpriteStage, CaptureIsA32BitBmpOfWhatThePaintShows) {
   SpriteStage stage;
   stage.reset(6, 5);
