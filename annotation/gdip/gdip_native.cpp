@@ -1,0 +1,634 @@
+#include "annotation/gdip/gdip_native.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPen>
+#include <QPolygonF>
+#include <QTextLayout>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "annotation/gdip/gdip_codecs.h"
+
+namespace {
+
+int liveNatives = 0;
+int liveBlocks = 0;
+int liveStreams = 0;
+long long calls = 0;
+
+template <class T>
+T* as(GpNative* object) {
+  return dynamic_cast<T*>(object);
+}
+
+// Every flat call starts here, so tests can tell whether a wrapper made a call at all.
+void countCall() { ++calls; }
+
+template <class T>
+int deleteNative(GpNative* object) {
+  countCall();
+  T* typed = as<T>(object);
+  if (!typed) return kGdipInvalidParameter;
+  delete typed;
+  return kGdipOk;
+}
+
+bool simpleCap(int cap) { return cap >= kLineCapFlat && cap <= kLineCapTriangle; }
+
+Qt::PenCapStyle qtCap(int cap) {
+  if (cap == kLineCapSquare) return Qt::SquareCap;
+  if (cap == kLineCapRound) return Qt::RoundCap;
+  return Qt::FlatCap;
+}
+
+bool antialiased(int smoothingMode) {
+  return smoothingMode == 2 || smoothingMode == kSmoothingAntiAlias || smoothingMode == 5;
+}
+
+// Pixel centres sit on integer coordinates, Qt's on half-integers: vector geometry is moved by
+// half a pixel. Only the geometry moves, not the painter, so that brushes keep tiling from the
+// target's origin.
+constexpr qreal kCentre = 0.5;
+QPointF pixelPoint(qreal x, qreal y) { return {x + kCentre, y + kCentre}; }
+
+void preparePainter(QPainter& painter, const GpGraphics& graphics) {
+  painter.setRenderHint(QPainter::Antialiasing, antialiased(graphics.smoothingMode));
+}
+
+QPen qtPen(const GpPen& pen, int cap) {
+  QPen out(pen.brush, pen.width, Qt::SolidLine, qtCap(cap), Qt::MiterJoin);
+  out.setMiterLimit(5);
+  return out;
+}
+
+// Strokes are turned into outlines and filled: Qt's own routes for thin pens draw each edge of
+// a path on its own and lose the joins. A width of 0 is the one-pixel hairline.
+void strokePath(QPainter& painter, const GpPen& pen, int cap, const QPainterPath& path) {
+  if (pen.width <= 0) {
+    painter.setPen(qtPen(pen, cap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    return;
+  }
+  QPainterPathStroker stroker;
+  stroker.setWidth(pen.width);
+  stroker.setCapStyle(qtCap(cap));
+  stroker.setJoinStyle(Qt::MiterJoin);
+  stroker.setMiterLimit(5);  // a miter at most ten half-widths long, then bevelled
+  painter.fillPath(stroker.createStroke(path), pen.brush);
+}
+
+QPainterPath polylinePath(const std::vector<QPointF>& points) {
+  QPainterPath path(points.front());
+  for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+  return path;
+}
+
+// ---- line ends --------------------------------------------------------------------------------
+
+// Maps cap coordinates (x across, y outward along the line, one unit = one pen width) to the
+// target: the cap's y axis points along `outward` from `end`.
+QTransform capTransform(QPointF end, QPointF outward, qreal scale) {
+  return QTransform(scale * outward.y(), -scale * outward.x(), scale * outward.x(), scale * outward.y(), end.x(),
+                    end.y());
+}
+
+// The plain caps reach `back` units back into the line as well: shapes that only touched along
+// an edge would leave a seam when merged.
+QPainterPath simpleCapPath(int cap, qreal back) {
+  QPainterPath path;
+  if (cap == kLineCapSquare) {
+    path.addRect(QRectF(-0.5, -back, 1, 0.5 + back));
+  } else if (cap == kLineCapRound) {
+    path.moveTo(-0.5, -back);
+    path.lineTo(-0.5, 0);
+    path.arcTo(QRectF(-0.5, -0.5, 1, 1), 180, 180);  // the outward half of the disc
+    path.lineTo(0.5, -back);
+    path.closeSubpath();
+  } else if (cap == kLineCapTriangle) {
+    path.addPolygon(QPolygonF({QPointF(-0.5, -back), QPointF(-0.5, 0), QPointF(0, 0.5), QPointF(0.5, 0),
+                               QPointF(0.5, -back)}));
+    path.closeSubpath();
+  }
+  return path;
+}
+
+QPainterPath customCapPath(const CapShape& shape) {
+  QPainterPath path;
+  if (!shape.strokePath.isEmpty()) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(1);  // one pen width
+    stroker.setJoinStyle(Qt::MiterJoin);
+    path = stroker.createStroke(shape.strokePath);
+  } else {
+    path = shape.fillPath;
+  }
+  if (shape.baseCap != kLineCapFlat) {
+    path = path.united(QTransform::fromTranslate(0, -shape.baseInset).map(simpleCapPath(shape.baseCap, 0.25)));
+  }
+  return path;
+}
+
+struct LineEnd {
+  int cap = kLineCapFlat;
+  const CapShape* custom = nullptr;
+};
+
+QPainterPath endShape(const LineEnd& end, QPointF at, QPointF outward, qreal width, qreal back) {
+  const QPainterPath local = end.custom ? customCapPath(*end.custom) : simpleCapPath(end.cap, back);
+  if (local.isEmpty()) return {};
+  return capTransform(at, outward, width).map(local);
+}
+
+QPointF unit(QPointF v) {
+  const qreal length = std::hypot(v.x(), v.y());
+  return length > 0 ? v / length : QPointF();
+}
+
+// Strokes an open polyline whose two ends differ or carry custom caps: the body with flat ends,
+// the ends as shapes, all merged into one outline that is filled once, so a translucent pen is
+// not doubled where a cap overlaps the body.
+void strokeWithEnds(QPainter& painter, const GpPen& pen, std::vector<QPointF> points, const LineEnd& start,
+                    const LineEnd& finish) {
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  const qreal width = pen.width > 0 ? pen.width : 1;
+  QPainterPath shape;
+  shape.setFillRule(Qt::WindingFill);
+  if (points.size() < 2) {
+    // No direction: only the plain caps can be drawn, as a dot.
+    if (!start.custom) shape = shape.united(endShape(start, points[0], QPointF(-1, 0), width, 0));
+    if (!finish.custom) shape = shape.united(endShape(finish, points[0], QPointF(1, 0), width, 0));
+  } else {
+    const QPointF startOut = unit(points[0] - points[1]);
+    const QPointF endOut = unit(points.back() - points[points.size() - 2]);
+    const QPointF startAt = points.front(), endAt = points.back();
+    if (start.custom) points.front() -= startOut * (start.custom->baseInset * width);
+    if (finish.custom) points.back() -= endOut * (finish.custom->baseInset * width);
+    const QPainterPath body = polylinePath(points);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    stroker.setMiterLimit(5);
+    shape = stroker.createStroke(body);
+    // Overlap into the body by up to a quarter width, never past the first or last segment.
+    const qreal firstSegment = std::hypot(points[1].x() - points[0].x(), points[1].y() - points[0].y());
+    const qreal lastSegment = std::hypot(endAt.x() - points[points.size() - 2].x(), endAt.y() - points[points.size() - 2].y());
+    shape = shape.united(endShape(start, startAt, startOut, width, std::min<qreal>(0.25, firstSegment / width)));
+    shape = shape.united(endShape(finish, endAt, endOut, width, std::min<qreal>(0.25, lastSegment / width)));
+  }
+  painter.fillPath(shape, pen.brush);
+}
+
+void strokePolyline(QPainter& painter, const GpPen& pen, const std::vector<QPointF>& points) {
+  const bool plain = !pen.customStart && !pen.customEnd && pen.startCap == pen.endCap && pen.startCap != kLineCapTriangle;
+  if (plain) {
+    strokePath(painter, pen, pen.startCap, polylinePath(points));
+    return;
+  }
+  const LineEnd start{pen.startCap, pen.customStart ? &*pen.customStart : nullptr};
+  const LineEnd finish{pen.endCap, pen.customEnd ? &*pen.customEnd : nullptr};
+  strokeWithEnds(painter, pen, points, start, finish);
+}
+
+// ---- text -------------------------------------------------------------------------------------
+
+// Lays the text out in the layout rectangle: lines break at line breaks and, when the rectangle
+// has a width, at word boundaries (inside a word too long for a line). Returns the bounds.
+RectF layOutText(QTextLayout& layout, const QString& text, const QFont& font, const RectF& rect) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+  lines.replace(QChar('\n'), QChar::LineSeparator);
+  layout.setText(lines);
+  layout.setFont(font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  const qreal lineWidth = rect.width > 0 ? rect.width : 1e9;
+  qreal y = 0, widest = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(lineWidth);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  if (text.isEmpty()) y = 0;
+  const qreal height = rect.height > 0 ? std::min<qreal>(y, rect.height) : y;
+  const qreal width = rect.width > 0 ? std::min<qreal>(widest, rect.width) : widest;
+  return {rect.x, rect.y, static_cast<float>(width), static_cast<float>(height)};
+}
+
+QString textOf(const char16_t* text, int length) {
+  return QString::fromUtf16(text, length);
+}
+
+}  // namespace
+
+GpNative::GpNative() { ++liveNatives; }
+GpNative::GpNative(const GpNative&) { ++liveNatives; }
+GpNative::~GpNative() { --liveNatives; }
+
+int gdipLiveNatives() { return liveNatives; }
+int gdipLiveMemoryBlocks() { return liveBlocks; }
+int gdipLiveStreams() { return liveStreams; }
+long long gdipCallCount() { return calls; }
+
+// ---- memory and streams -------------------------------------------------------------------------
+
+GpMemoryBlock* allocMemoryBlock() {
+  ++liveBlocks;
+  return new GpMemoryBlock;
+}
+
+void freeMemoryBlock(GpMemoryBlock* block) {
+  if (!block) return;
+  --liveBlocks;
+  delete block;
+}
+
+GpStream* createStreamOnBlock(GpMemoryBlock* block, bool deleteBlockOnRelease) {
+  if (!block) return nullptr;
+  ++liveStreams;
+  return new GpStream{block, deleteBlockOnRelease, 0};
+}
+
+void releaseStream(GpStream* stream) {
+  if (!stream) return;
+  if (stream->deleteBlockOnRelease) freeMemoryBlock(stream->block);
+  --liveStreams;
+  delete stream;
+}
+
+void writeStream(GpStream* stream, const PictureBytes& bytes) {
+  GpMemoryBlock& block = *stream->block;
+  if (block.size == 0 && stream->position == 0) {
+    block.bytes = bytes;  // the whole stream is this picture: share it instead of copying
+    block.size = bytes.size();
+  } else {
+    PictureBytes grown = PictureBytes::zeroed(std::max(block.size, stream->position + bytes.size()));
+    if (block.size > 0) std::copy_n(block.bytes.data(), block.size, grown.mutableData());
+    if (!bytes.empty()) std::copy_n(bytes.data(), bytes.size(), grown.mutableData() + stream->position);
+    block.bytes = grown;
+    block.size = grown.size();
+  }
+  stream->position += bytes.size();
+}
+
+// ---- paths and formats --------------------------------------------------------------------------
+
+int gdipCreatePath(int fillMode, GpPath** path) {
+  countCall();
+  if (!path) return kGdipInvalidParameter;
+  *path = nullptr;
+  if (fillMode != 0 && fillMode != 1) return kGdipInvalidParameter;
+  *path = new GpPath;
+  (*path)->path.setFillRule(fillMode == 0 ? Qt::OddEvenFill : Qt::WindingFill);
+  return kGdipOk;
+}
+
+int gdipDeletePath(GpNative* path) { return deleteNative<GpPath>(path); }
+
+int gdipAddPathPolygon(GpNative* object, const PointF* points, int count) {
+  countCall();
+  GpPath* path = as<GpPath>(object);
+  if (!path || !points || count < 3) return kGdipInvalidParameter;
+  path->path.moveTo(points[0].x, points[0].y);
+  for (int i = 1; i < count; ++i) path->path.lineTo(points[i].x, points[i].y);
+  path->path.closeSubpath();
+  return kGdipOk;
+}
+
+int gdipDeleteStringFormat(GpNative* format) { return deleteNative<GpStringFormat>(format); }
+
+// ---- images -------------------------------------------------------------------------------------
+
+int gdipLoadImageFromStream(GpStream* stream, GpImage** image) {
+  countCall();
+  if (!image) return kGdipInvalidParameter;
+  *image = nullptr;
+  if (!stream || !stream->block) return kGdipInvalidParameter;
+  LoadedImage loaded = decodeImage(stream->block->bytes);
+  if (loaded.image.isNull()) return kGdipUnknownImageFormat;
+  auto* out = new GpImage;
+  out->pixels = std::make_shared<QImage>(std::move(loaded.image));
+  out->rawFormat = loaded.rawFormat;
+  out->bmpBitCount = loaded.bmpBitCount;
+  *image = out;
+  return kGdipOk;
+}
+
+int gdipDisposeImage(GpNative* image) { return deleteNative<GpImage>(image); }
+
+int gdipGetImageRawFormat(GpNative* object, Guid* format) {
+  countCall();
+  GpImage* image = as<GpImage>(object);
+  if (!image || !format) return kGdipInvalidParameter;
+  *format = image->rawFormat;
+  return kGdipOk;
+}
+
+int gdipSaveImageToStream(GpNative* object, GpStream* stream, const Guid& encoderClsid) {
+  countCall();
+  GpImage* image = as<GpImage>(object);
+  if (!image || !stream || !stream->block) return kGdipInvalidParameter;
+  const PictureBytes bytes = encodeImage(*image->pixels, image->bmpBitCount, encoderClsid);
+  if (bytes.empty()) return kGdipInvalidParameter;  // no encoder of that clsid
+  writeStream(stream, bytes);
+  return kGdipOk;
+}
+
+// ---- graphics -----------------------------------------------------------------------------------
+
+int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {
+  countCall();
+  if (!graphics) return kGdipInvalidParameter;
+  *graphics = nullptr;
+  GpImage* image = as<GpImage>(object);
+  if (!image) return kGdipInvalidParameter;
+  *graphics = new GpGraphics;
+  (*graphics)->target = image->pixels;
+  return kGdipOk;
+}
+
+int gdipDeleteGraphics(GpNative* graphics) { return deleteNative<GpGraphics>(graphics); }
+
+int gdipSetSmoothingMode(GpNative* object, int mode) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  if (!graphics || mode < 0 || mode > 5) return kGdipInvalidParameter;
+  graphics->smoothingMode = mode;
+  return kGdipOk;
+}
+
+int gdipDrawRectangle(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpPen* pen = as<GpPen>(penObject);
+  if (!graphics || !pen) return kGdipInvalidParameter;
+  QPainter painter(graphics->target.get());
+  preparePainter(painter, *graphics);
+  QPainterPath outline;
+  outline.addRect(QRectF(pixelPoint(x, y), QSizeF(width, height)));
+  strokePath(painter, *pen, kLineCapFlat, outline);
+  return kGdipOk;
+}
+
+int gdipDrawEllipse(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpPen* pen = as<GpPen>(penObject);
+  if (!graphics || !pen) return kGdipInvalidParameter;
+  QPainter painter(graphics->target.get());
+  preparePainter(painter, *graphics);
+  QPainterPath outline;
+  outline.addEllipse(QRectF(pixelPoint(x, y), QSizeF(width, height)));
+  strokePath(painter, *pen, kLineCapFlat, outline);
+  return kGdipOk;
+}
+
+int gdipDrawLine(GpNative* object, GpNative* penObject, float x1, float y1, float x2, float y2) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpPen* pen = as<GpPen>(penObject);
+  if (!graphics || !pen) return kGdipInvalidParameter;
+  QPainter painter(graphics->target.get());
+  preparePainter(painter, *graphics);
+  strokePolyline(painter, *pen, {pixelPoint(x1, y1), pixelPoint(x2, y2)});
+  return kGdipOk;
+}
+
+int gdipDrawLinesI(GpNative* object, GpNative* penObject, const Point* points, int count) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpPen* pen = as<GpPen>(penObject);
+  if (!graphics || !pen || !points || count < 2) return kGdipInvalidParameter;
+  std::vector<QPointF> line;
+  line.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) line.push_back(pixelPoint(points[i].x, points[i].y));
+  QPainter painter(graphics->target.get());
+  preparePainter(painter, *graphics);
+  strokePolyline(painter, *pen, line);
+  return kGdipOk;
+}
+
+int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpImage* image = as<GpImage>(imageObject);
+  if (!graphics || !image) return kGdipInvalidParameter;
+  QPainter painter(graphics->target.get());
+  preparePainter(painter, *graphics);
+  painter.drawImage(QPointF(x, y), *image->pixels);
+  return kGdipOk;
+}
+
+int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
+                   GpNative* format, GpNative* brushObject) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpFont* font = as<GpFont>(fontObject);
+  GpBrush* brush = as<GpBrush>(brushObject);
+  const bool formatOk = !format || as<GpStringFormat>(format);
+  if (!graphics || !font || !brush || !layoutRect || !formatOk || (!text && length > 0) || length < 0) {
+    return kGdipInvalidParameter;
+  }
+  QTextLayout layout;
+  layOutText(layout, textOf(text, length), font->font, *layoutRect);
+  QPainter painter(graphics->target.get());
+  preparePainter(painter, *graphics);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  if (layoutRect->width > 0 && layoutRect->height > 0) {
+    painter.setClipRect(QRectF(layoutRect->x, layoutRect->y, layoutRect->width, layoutRect->height));
+  }
+  painter.setPen(QPen(brush->brush, 0));
+  layout.draw(&painter, QPointF(layoutRect->x, layoutRect->y));
+  return kGdipOk;
+}
+
+int gdipMeasureString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
+                      GpNative* format, RectF* bounds) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpFont* font = as<GpFont>(fontObject);
+  const bool formatOk = !format || as<GpStringFormat>(format);
+  if (!graphics || !font || !layoutRect || !bounds || !formatOk || (!text && length > 0) || length < 0) {
+    return kGdipInvalidParameter;
+  }
+  QTextLayout layout;
+  *bounds = layOutText(layout, textOf(text, length), font->font, *layoutRect);
+  return kGdipOk;
+}
+
+// ---- pens and caps ------------------------------------------------------------------------------
+
+namespace {
+int makePen(const QBrush& brush, float width, int unit, GpPen** pen) {
+  if (!pen) return kGdipInvalidParameter;
+  *pen = nullptr;
+  if ((unit != 0 && unit != 2) || width < 0) return kGdipInvalidParameter;  // world or pixel units
+  *pen = new GpPen;
+  (*pen)->brush = brush;
+  (*pen)->width = width;
+  return kGdipOk;
+}
+}  // namespace
+
+int gdipCreatePen1(uint32_t argb, float width, int unit, GpPen** pen) {
+  countCall();
+  return makePen(QBrush(QColor::fromRgba(argb)), width, unit, pen);
+}
+
+int gdipCreatePen2(GpNative* brushObject, float width, int unit, GpPen** pen) {
+  countCall();
+  GpBrush* brush = as<GpBrush>(brushObject);
+  if (!brush) {
+    if (pen) *pen = nullptr;
+    return kGdipInvalidParameter;
+  }
+  return makePen(brush->brush, width, unit, pen);
+}
+
+int gdipDeletePen(GpNative* pen) { return deleteNative<GpPen>(pen); }
+
+int gdipSetPenStartCap(GpNative* object, int cap) {
+  countCall();
+  GpPen* pen = as<GpPen>(object);
+  if (!pen || !simpleCap(cap)) return kGdipInvalidParameter;
+  pen->startCap = cap;
+  pen->customStart.reset();
+  return kGdipOk;
+}
+
+int gdipSetPenEndCap(GpNative* object, int cap) {
+  countCall();
+  GpPen* pen = as<GpPen>(object);
+  if (!pen || !simpleCap(cap)) return kGdipInvalidParameter;
+  pen->endCap = cap;
+  pen->customEnd.reset();
+  return kGdipOk;
+}
+
+int gdipSetPenCustomStartCap(GpNative* object, GpNative* capObject) {
+  countCall();
+  GpPen* pen = as<GpPen>(object);
+  GpCustomLineCap* cap = as<GpCustomLineCap>(capObject);
+  if (!pen || !cap) return kGdipInvalidParameter;
+  pen->startCap = kLineCapCustom;
+  pen->customStart = cap->shape;
+  return kGdipOk;
+}
+
+int gdipSetPenCustomEndCap(GpNative* object, GpNative* capObject) {
+  countCall();
+  GpPen* pen = as<GpPen>(object);
+  GpCustomLineCap* cap = as<GpCustomLineCap>(capObject);
+  if (!pen || !cap) return kGdipInvalidParameter;
+  pen->endCap = kLineCapCustom;
+  pen->customEnd = cap->shape;
+  return kGdipOk;
+}
+
+int gdipCreateCustomLineCap(GpNative* fillObject, GpNative* strokeObject, int baseCap, float baseInset,
+                            GpCustomLineCap** cap) {
+  countCall();
+  if (!cap) return kGdipInvalidParameter;
+  *cap = nullptr;
+  GpPath* fill = as<GpPath>(fillObject);
+  GpPath* stroke = as<GpPath>(strokeObject);
+  if ((!fill && !stroke) || !simpleCap(baseCap)) return kGdipInvalidParameter;
+  *cap = new GpCustomLineCap;
+  if (fill) (*cap)->shape.fillPath = fill->path;
+  if (stroke) (*cap)->shape.strokePath = stroke->path;
+  (*cap)->shape.baseCap = baseCap;
+  (*cap)->shape.baseInset = baseInset;
+  return kGdipOk;
+}
+
+int gdipCreateAdjustableArrowCap(float height, float width, bool filled, GpCustomLineCap** cap) {
+  countCall();
+  if (!cap) return kGdipInvalidParameter;
+  // Tip at the end point, base `height` pen widths back, `width` pen widths across.
+  const QPointF left(-width / 2.0, -height), tip(0, 0), right(width / 2.0, -height);
+  *cap = new GpCustomLineCap;
+  QPainterPath outline(left);
+  outline.lineTo(tip);
+  outline.lineTo(right);
+  if (filled) {
+    outline.closeSubpath();
+    (*cap)->shape.fillPath = outline;
+  } else {
+    (*cap)->shape.strokePath = outline;
+  }
+  return kGdipOk;
+}
+
+int gdipDeleteCustomLineCap(GpNative* cap) { return deleteNative<GpCustomLineCap>(cap); }
+
+// ---- brushes ------------------------------------------------------------------------------------
+
+int gdipCreateTexture(GpNative* imageObject, int wrapMode, GpBrush** brush) {
+  countCall();
+  if (!brush) return kGdipInvalidParameter;
+  *brush = nullptr;
+  GpImage* image = as<GpImage>(imageObject);
+  if (!image || wrapMode != 0) return kGdipInvalidParameter;  // only tiling is offered
+  *brush = new GpBrush;
+  (*brush)->brush = QBrush(*image->pixels);  // a copy: later changes of the image do not show
+  return kGdipOk;
+}
+
+int gdipCreateSolidFill(uint32_t argb, GpBrush** brush) {
+  countCall();
+  if (!brush) return kGdipInvalidParameter;
+  *brush = new GpBrush;
+  (*brush)->brush = QBrush(QColor::fromRgba(argb));
+  return kGdipOk;
+}
+
+int gdipDeleteBrush(GpNative* brush) { return deleteNative<GpBrush>(brush); }
+
+// ---- fonts --------------------------------------------------------------------------------------
+
+int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpFontFamily** family) {
+  countCall();
+  if (!family) return kGdipInvalidParameter;
+  *family = nullptr;
+  if (!name || (collection && !as<GpFontCollection>(collection))) return kGdipInvalidParameter;
+  const QString face = QString::fromUtf16(name);
+  if (face.isEmpty() || !QFontDatabase::hasFamily(face)) return kGdipFontFamilyNotFound;
+  *family = new GpFontFamily;
+  (*family)->family = face;
+  return kGdipOk;
+}
+
+int gdipDeleteFontFamily(GpNative* family) { return deleteNative<GpFontFamily>(family); }
+
+int gdipCreateFont(GpNative* familyObject, float emSize, int style, int unit, GpFont** font) {
+  countCall();
+  if (!font) return kGdipInvalidParameter;
+  *font = nullptr;
+  GpFontFamily* family = as<GpFontFamily>(familyObject);
+  if (!family || !(emSize > 0) || style < 0 || style > 15) return kGdipInvalidParameter;
+  qreal pixels = 0;
+  if (unit == 0 || unit == 2) pixels = emSize;             // world units and pixels are the same here
+  else if (unit == 3) pixels = emSize * 96.0 / 72.0;      // points at 96 dpi
+  else return kGdipInvalidParameter;
+  QFont qfont(family->family);
+  // Qt sizes fonts in whole pixels.
+  qfont.setPixelSize(static_cast<int>(std::clamp<long>(std::lround(pixels), 1, 4096)));
+  qfont.setBold(style & kFontStyleBold);
+  qfont.setItalic(style & kFontStyleItalic);
+  qfont.setUnderline(style & kFontStyleUnderline);
+  qfont.setStrikeOut(style & kFontStyleStrikeout);
+  *font = new GpFont;
+  (*font)->font = qfont;
+  return kGdipOk;
+}
+
+int gdipDeleteFont(GpNative* font) { return deleteNative<GpFont>(font); }

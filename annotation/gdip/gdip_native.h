@@ -1,0 +1,206 @@
+// The native drawing objects behind the wrapper classes, and the flat calls that make, use and
+// release them. This is the layer the wrappers treat as the platform's drawing library: every
+// call returns a status (kGdipOk on success) and never throws, prints or shows anything.
+//
+// Coordinates are floats in pixels of the target image with pixel centres on integer
+// coordinates: a 1-pixel line from (0, 2) to (5, 2) covers exactly row 2, so odd pen widths at
+// integer coordinates give crisp edges. Pen widths are pixels. Colours are ARGB, alpha in the top
+// byte. Images are drawn at their natural size, one image pixel to one target pixel.
+//
+// Natives are created with new by the create calls and freed only by the matching delete call.
+// Every call accepts a null or wrongly typed object and answers kGdipInvalidParameter.
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "ui/geometry.h"
+#include "ui/picture.h"
+
+// Status values of the drawing layer.
+constexpr int kGdipOk = 0;
+constexpr int kGdipGenericError = 1;
+constexpr int kGdipInvalidParameter = 2;
+constexpr int kGdipOutOfMemory = 3;
+constexpr int kGdipUnknownImageFormat = 13;
+constexpr int kGdipFontFamilyNotFound = 14;
+
+// Line caps of a pen end.
+constexpr int kLineCapFlat = 0;
+constexpr int kLineCapSquare = 1;
+constexpr int kLineCapRound = 2;
+constexpr int kLineCapTriangle = 3;
+constexpr int kLineCapCustom = 0xFF;  // set by the custom-cap calls, refused by the plain ones
+
+// Font style bits, added together.
+constexpr int kFontStyleBold = 1;
+constexpr int kFontStyleItalic = 2;
+constexpr int kFontStyleUnderline = 4;
+constexpr int kFontStyleStrikeout = 8;
+
+constexpr int kSmoothingAntiAlias = 4;
+
+struct PointF {
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const PointF&, const PointF&) = default;
+};
+
+struct RectF {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+  friend bool operator==(const RectF&, const RectF&) = default;
+};
+
+using Guid = std::array<uint8_t, 16>;  // Data1, Data2, Data3 little-endian, then Data4
+
+// Base of every native object; counts the live ones so tests can see leaks and double frees.
+struct GpNative {
+  GpNative();
+  GpNative(const GpNative&);
+  GpNative& operator=(const GpNative&) = default;
+  virtual ~GpNative();
+};
+
+struct GpPath : GpNative {
+  QPainterPath path;
+};
+
+// Carries no settings: text is always laid out with the default layout.
+struct GpStringFormat : GpNative {};
+
+struct GpImage : GpNative {
+  std::shared_ptr<QImage> pixels;  // shared with graphics made on it, so they never dangle
+  Guid rawFormat{};                // format the image was decoded from
+  int bmpBitCount = 32;            // for BMP sources: 24 stays 24, anything else is written as 32
+};
+
+struct GpGraphics : GpNative {
+  std::shared_ptr<QImage> target;
+  int smoothingMode = 0;
+};
+
+// A line end shape in cap coordinates: x across the line, y along it, origin at the line's end
+// point, negative y back along the line; one unit is one pen width.
+struct CapShape {
+  QPainterPath fillPath;    // filled with the pen's brush
+  QPainterPath strokePath;  // stroked with the pen; takes precedence over fillPath
+  int baseCap = kLineCapFlat;
+  float baseInset = 0;      // the line stops this many pen widths before its end point
+};
+
+struct GpCustomLineCap : GpNative {
+  CapShape shape;
+};
+
+struct GpPen : GpNative {
+  QBrush brush;
+  float width = 1;
+  int startCap = kLineCapFlat;
+  int endCap = kLineCapFlat;
+  std::optional<CapShape> customStart;  // copies: the cap object may be deleted afterwards
+  std::optional<CapShape> customEnd;
+};
+
+struct GpBrush : GpNative {
+  QBrush brush;
+};
+
+struct GpFontFamily : GpNative {
+  QString family;
+};
+
+// Only ever passed as null, which stands for the installed fonts.
+struct GpFontCollection : GpNative {};
+
+struct GpFont : GpNative {
+  QFont font;
+};
+
+// Memory that a stream reads from or writes into. The bytes are a PictureBytes, whose buffer is
+// never written while shared, so handing a picture to a block is as good as copying it.
+struct GpMemoryBlock {
+  PictureBytes bytes;
+  size_t size = 0;  // bytes in use
+};
+
+struct GpStream {
+  GpMemoryBlock* block = nullptr;
+  bool deleteBlockOnRelease = false;
+  size_t position = 0;
+};
+
+// Counters for tests.
+int gdipLiveNatives();
+int gdipLiveMemoryBlocks();
+int gdipLiveStreams();
+long long gdipCallCount();  // drawing-layer calls made so far (memory and stream calls excluded)
+
+// Memory blocks and streams over them.
+GpMemoryBlock* allocMemoryBlock();
+void freeMemoryBlock(GpMemoryBlock* block);
+GpStream* createStreamOnBlock(GpMemoryBlock* block, bool deleteBlockOnRelease);
+void releaseStream(GpStream* stream);  // frees the block too when the stream owns it
+void writeStream(GpStream* stream, const PictureBytes& bytes);
+
+// Paths.
+int gdipCreatePath(int fillMode, GpPath** path);
+int gdipDeletePath(GpNative* path);
+int gdipAddPathPolygon(GpNative* path, const PointF* points, int count);
+
+int gdipDeleteStringFormat(GpNative* format);
+
+// Images. Saving picks the encoder by its clsid (see gdip_codecs.h).
+int gdipLoadImageFromStream(GpStream* stream, GpImage** image);
+int gdipDisposeImage(GpNative* image);
+int gdipGetImageRawFormat(GpNative* image, Guid* format);
+int gdipSaveImageToStream(GpNative* image, GpStream* stream, const Guid& encoderClsid);
+
+// Graphics.
+int gdipGetImageGraphicsContext(GpNative* image, GpGraphics** graphics);
+int gdipDeleteGraphics(GpNative* graphics);
+int gdipSetSmoothingMode(GpNative* graphics, int mode);
+int gdipDrawRectangle(GpNative* graphics, GpNative* pen, float x, float y, float width, float height);
+int gdipDrawLine(GpNative* graphics, GpNative* pen, float x1, float y1, float x2, float y2);
+int gdipDrawEllipse(GpNative* graphics, GpNative* pen, float x, float y, float width, float height);
+int gdipDrawImage(GpNative* graphics, GpNative* image, float x, float y);
+int gdipDrawLinesI(GpNative* graphics, GpNative* pen, const Point* points, int count);
+// Texts are UTF-16 with an explicit length in units.
+int gdipDrawString(GpNative* graphics, const char16_t* text, int length, GpNative* font, const RectF* layout,
+                   GpNative* format, GpNative* brush);
+int gdipMeasureString(GpNative* graphics, const char16_t* text, int length, GpNative* font, const RectF* layout,
+                      GpNative* format, RectF* bounds);
+
+// Pens and caps. Unit 0 (world units, which are pixels here) is the only unit accepted.
+int gdipCreatePen1(uint32_t argb, float width, int unit, GpPen** pen);
+int gdipCreatePen2(GpNative* brush, float width, int unit, GpPen** pen);
+int gdipDeletePen(GpNative* pen);
+int gdipSetPenStartCap(GpNative* pen, int cap);
+int gdipSetPenEndCap(GpNative* pen, int cap);
+int gdipSetPenCustomStartCap(GpNative* pen, GpNative* cap);
+int gdipSetPenCustomEndCap(GpNative* pen, GpNative* cap);
+int gdipCreateCustomLineCap(GpNative* fillPath, GpNative* strokePath, int baseCap, float baseInset,
+                            GpCustomLineCap** cap);
+int gdipCreateAdjustableArrowCap(float height, float width, bool filled, GpCustomLineCap** cap);
+int gdipDeleteCustomLineCap(GpNative* cap);
+
+// Brushes.
+int gdipCreateTexture(GpNative* image, int wrapMode, GpBrush** brush);
+int gdipCreateSolidFill(uint32_t argb, GpBrush** brush);
+int gdipDeleteBrush(GpNative* brush);
+
+// Fonts.
+int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpFontFamily** family);
+int gdipDeleteFontFamily(GpNative* family);
+int gdipCreateFont(GpNative* family, float emSize, int style, int unit, GpFont** font);
+int gdipDeleteFont(GpNative* font);

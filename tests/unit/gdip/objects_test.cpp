@@ -1,0 +1,328 @@
+// Handle bookkeeping, pictures in and out, streams, encoder lookup, the shared instances.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "gdip_fixtures.h"
+
+namespace {
+
+using namespace gdiptest;
+
+class Objects : public testing::Test {
+ protected:
+  void SetUp() override { resetGdipInstances(); }
+  void TearDown() override { resetGdipInstances(); }
+};
+
+// 5 x 3: odd width (24-bit rows need a pad byte), red, green and blue apart so that swapped
+// channels or flipped rows show.
+uint32_t asymmetric(int x, int y) {
+  static const uint32_t colours[3][5] = {{0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xABCDEF},
+                                         {0x010203, 0xFEFDFC, 0x808080, 0x00FFFF, 0xFF00FF},
+                                         {0x000000, 0xFFFFFF, 0x7F0000, 0x007F00, 0x00007F}};
+  return colours[y][x];
+}
+
+TEST_F(Objects, DeleteWithoutANativeObjectReturnsFalseAndMakesNoCall) {
+  GdipPath path;
+  GdipStringFormat format;
+  GdipImage image;
+  GdipGraphics graphics;
+  GdipPen pen;
+  GdipCustomCap cap;
+  GdipArrowCap arrow;
+  GdipSolidBrush brush;
+  GdipFont font;
+  GdipFontFamily family;
+  struct Row {
+    const char* name;
+    std::function<bool()> remove;
+  };
+  const Row rows[] = {{"deletePath", [&] { return path.deletePath(); }},
+                      {"deleteFormat", [&] { return format.deleteFormat(); }},
+                      {"dispose", [&] { return image.dispose(); }},
+                      {"deleteGraphics", [&] { return graphics.deleteGraphics(); }},
+                      {"deletePen", [&] { return pen.deletePen(); }},
+                      {"deleteCap", [&] { return cap.deleteCap(); }},
+                      {"deleteCap of an arrow cap", [&] { return arrow.deleteCap(); }},
+                      {"deleteBrush", [&] { return brush.deleteBrush(); }},
+                      {"deleteFont", [&] { return font.deleteFont(); }},
+                      {"deleteFamily", [&] { return family.deleteFamily(); }}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    gdiplusStatus = 77;  // a call would overwrite it
+    const long long calls = gdipCallCount();
+    EXPECT_FALSE(row.remove());
+    EXPECT_EQ(gdipCallCount(), calls);
+    EXPECT_EQ(gdiplusStatus, 77);
+  }
+  gdiplusStatus = 0;
+}
+
+TEST_F(Objects, CreatingAgainReleasesThePreviousNativeObject) {
+  GdipImage image;
+  ASSERT_TRUE(image.loadFromPicture(solidBmp(2, 2, 0x123456)));
+  GdipPath path;
+  GdipPen pen;
+  GdipCustomCap cap;
+  GdipArrowCap arrow;
+  GdipSolidBrush solid;
+  GdipTextureBrush texture;
+  GdipFont font;
+  GdipGraphics graphics;
+  struct Row {
+    const char* name;
+    std::function<bool()> create;
+    const GdipObject& object;
+  };
+  const Row rows[] = {
+      {"createPath", [&] { return path.createPath(); }, path},
+      {"createSolidPen", [&] { return pen.createSolidPen(0xFF00FF00u, 3); }, pen},
+      {"createCustomCap", [&] {
+         GdipPath fill, none;
+         return fill.createPath() && fill.addPolygon({{0, 0}, {-1, -1}, {1, -1}}) &&
+                cap.createCustomCap(fill, none, kLineCapFlat, 0);
+       }, cap},
+      {"createArrowCap", [&] { return arrow.createArrowCap(3, 2, true); }, arrow},
+      {"createSolid", [&] { return solid.createSolid(0x80FFFFFFu); }, solid},
+      {"createTexture", [&] { return texture.createTexture(image); }, texture},
+      {"createFont", [&] { return font.createFont("DejaVu Sans", 12, kFontStyleBold); }, font},
+      {"fromImage", [&] { return graphics.fromImage(image); }, graphics},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.create());
+    const int live = gdipLiveNatives();
+    const GpNative* first = row.object.handle();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(row.object.native, first);
+    ASSERT_TRUE(row.create());
+    EXPECT_EQ(gdipLiveNatives(), live);
+    EXPECT_EQ(row.object.native, row.object.handle());
+  }
+}
+
+TEST_F(Objects, LoadingTwiceHoldsOneImageAndOneBlock) {
+  const int natives = gdipLiveNatives(), blocks = gdipLiveMemoryBlocks(), streams = gdipLiveStreams();
+  {
+    GdipImage image;
+    ASSERT_TRUE(image.loadFromPicture(solidBmp(3, 2, 0xFF0000)));
+    ASSERT_TRUE(image.loadFromPicture(solidBmp(4, 4, 0x00FF00)));
+    EXPECT_EQ(gdipLiveNatives(), natives + 1);
+    EXPECT_EQ(gdipLiveMemoryBlocks(), blocks + 1);
+    EXPECT_EQ(gdipLiveStreams(), streams + 1);
+    EXPECT_EQ(decodePicture(image.saveToPicture()).width, 4);
+
+    ASSERT_TRUE(image.dispose());
+    EXPECT_EQ(image.handle(), nullptr);
+    EXPECT_EQ(gdipLiveNatives(), natives);
+    EXPECT_EQ(gdipLiveMemoryBlocks(), blocks);
+    ASSERT_TRUE(image.loadFromPicture(solidBmp(1, 1, 0)));
+  }
+  // Destroying the wrapper releases the image and its stream.
+  EXPECT_EQ(gdipLiveNatives(), natives);
+  EXPECT_EQ(gdipLiveMemoryBlocks(), blocks);
+  EXPECT_EQ(gdipLiveStreams(), streams);
+}
+
+TEST_F(Objects, LoadingKeepsItsOwnCopyOfTheBytes) {
+  const PictureBytes original = makeBmp(5, 3, 32, asymmetric);
+  PictureBytes callers = original;
+  GdipImage image;
+  ASSERT_TRUE(image.loadFromPicture(callers));
+  // The caller scribbles over its bytes and drops them.
+  uint8_t* bytes = callers.mutableData();
+  std::fill(bytes + kBmpHeaderSize, bytes + callers.size(), uint8_t{0x5A});
+  callers = PictureBytes();
+  EXPECT_EQ(image.saveToPicture(), original);
+}
+
+TEST_F(Objects, BmpPicturesComeBackByteForByte) {
+  for (int bits : {32, 24}) {
+    SCOPED_TRACE(bits);
+    const PictureBytes bmp = makeBmp(5, 3, bits, asymmetric);
+    GdipImage image;
+    ASSERT_TRUE(image.loadFromPicture(bmp));
+    EXPECT_EQ(image.rawFormatText(), "{B96B3CAB-0728-11D3-9D7B-0000F81EF32E}");
+    const PictureBytes saved = image.saveToPicture();
+    EXPECT_TRUE(saved == bmp) << "sizes " << saved.size() << " and " << bmp.size();
+  }
+}
+
+TEST_F(Objects, TopDownAndLowDepthBmpsAreWrittenAsOurBottomUpLayout) {
+  // A top-down 32-bit picture (negative height) is read right and written bottom-up.
+  PictureBytes topDown = makeBmp(5, 3, 32, [](int x, int y) { return asymmetric(x, 2 - y); });
+  writeU32(topDown.mutableData() + 22, static_cast<uint32_t>(-3));
+  GdipImage image;
+  ASSERT_TRUE(image.loadFromPicture(topDown));
+  EXPECT_EQ(image.saveToPicture(), makeBmp(5, 3, 32, asymmetric));
+}
+
+PictureBytes qtEncoded(const QImage& image, const char* format) {
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format));
+  return PictureBytes(reinterpret_cast<const uint8_t*>(out.constData()), static_cast<size_t>(out.size()));
+}
+
+TEST_F(Objects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
+  QImage source(16, 16, QImage::Format_ARGB32);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) source.setPixel(x, y, y < 8 ? (x < 8 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 8 ? 0x800000FFu : 0xFFFFFFFFu));
+  }
+  struct Row {
+    const char* name;
+    PictureBytes input;
+    const char* formatText;
+    std::vector<uint8_t> magic;
+    int tolerance;
+  };
+  // The JPEG's 8 x 8 blocks are flat, so quality 100 keeps them within a step or two.
+  const Row rows[] = {
+      {"PNG with a translucent quarter", qtEncoded(source, "PNG"), "{B96B3CAF-0728-11D3-9D7B-0000F81EF32E}",
+       {0x89, 'P', 'N', 'G'}, 0},
+      {"JPEG", PictureBytes(), "{B96B3CAE-0728-11D3-9D7B-0000F81EF32E}", {0xFF, 0xD8, 0xFF}, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PictureBytes input = row.input;
+    const bool jpeg = input.empty();
+    QImage opaque = source.convertToFormat(QImage::Format_RGB32);
+    if (jpeg) {  // made by the layer's own JPEG encoder
+      std::vector<ImageCodecRecord> list;
+      listEncoders(list);
+      const auto it = std::find_if(list.begin(), list.end(), [](auto& r) { return r.mimeType == "image/jpeg"; });
+      ASSERT_NE(it, list.end());
+      input = encodeImage(opaque, 32, textToGuid(it->clsid));
+    }
+    GdipImage image;
+    ASSERT_TRUE(image.loadFromPicture(input));
+    EXPECT_EQ(image.rawFormatText(), row.formatText);
+    const PictureBytes saved = image.saveToPicture();
+    ASSERT_GE(saved.size(), row.magic.size());
+    EXPECT_TRUE(std::equal(row.magic.begin(), row.magic.end(), saved.data()));
+    const DecodedPicture back = decodePicture(saved);
+    ASSERT_EQ(back.width, 16);
+    ASSERT_EQ(back.height, 16);
+    const QImage& expected = jpeg ? opaque : source;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        ASSERT_LE(maxChannelDifference(back.at(x, y), expected.pixel(x, y)), row.tolerance) << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST_F(Objects, NoImageGivesNoBytes) {
+  GdipImage never;
+  EXPECT_TRUE(never.saveToPicture().empty());
+  EXPECT_NE(gdiplusStatus, kGdipOk);
+
+  GdipImage garbage;
+  const uint8_t junk[] = {'B', 'M', 1, 2, 3};
+  EXPECT_FALSE(garbage.loadFromPicture(PictureBytes(junk, sizeof junk)));
+  EXPECT_EQ(gdiplusStatus, kGdipUnknownImageFormat);
+  EXPECT_EQ(garbage.handle(), nullptr);
+  EXPECT_TRUE(garbage.saveToPicture().empty());
+  EXPECT_FALSE(garbage.loadFromPicture(PictureBytes()));
+}
+
+TEST_F(Objects, EncoderLookupMatchesFormatIdsExactly) {
+  std::vector<ImageCodecRecord> list(7);
+  ASSERT_EQ(listEncoders(list), 3);
+  ASSERT_EQ(list.size(), 3u);
+  for (const ImageCodecRecord& r : list) {
+    SCOPED_TRACE(r.mimeType);
+    EXPECT_EQ(r.clsid.size(), 38u);
+    EXPECT_NE(textToGuid(r.clsid), Guid{}) << r.clsid;
+    EXPECT_EQ(guidToText(textToGuid(r.clsid)), r.clsid);
+    EXPECT_EQ(r.signaturePattern.size(), static_cast<size_t>(r.signatureCount * r.signatureSize));
+    EXPECT_EQ(r.signatureMask.size(), r.signaturePattern.size());
+    EXPECT_EQ(encoderForFormat(r.formatId), r.clsid);
+  }
+  EXPECT_EQ(encoderForFormat("{B96B3CAB-0728-11D3-9D7B-0000F81EF32E}"), "{557CF400-1A04-11D3-9A73-0000F81EF32E}");
+  EXPECT_EQ(encoderForFormat("{b96b3cab-0728-11d3-9d7b-0000f81ef32e}"), "");  // not the same text
+  EXPECT_EQ(encoderForFormat("{B96B3CB0-0728-11D3-9D7B-0000F81EF32E}"), "");  // a format nobody writes
+  EXPECT_EQ(encoderForFormat(""), "");
+}
+
+TEST_F(Objects, GuidTextIsTheRegistryForm) {
+  // Data1..Data3 are stored little-endian: the text shows them most significant byte first.
+  const Guid bytes = {0x04, 0x03, 0x02, 0x01, 0x06, 0x05, 0x08, 0x07, 0x09, 0x0A, 0xAB, 0xCD, 0xEF, 0x10, 0x20, 0x30};
+  EXPECT_EQ(guidToText(bytes), "{01020304-0506-0708-090A-ABCDEF102030}");
+  EXPECT_EQ(textToGuid("{01020304-0506-0708-090A-ABCDEF102030}"), bytes);
+  EXPECT_EQ(textToGuid("{01020304-0506-0708-090a-abcdef102030}"), bytes);
+  EXPECT_EQ(guidToText(Guid{}), "{00000000-0000-0000-0000-000000000000}");
+
+  const char* malformed[] = {"",
+                             "01020304-0506-0708-090A-ABCDEF102030",
+                             "{01020304-0506-0708-090A-ABCDEF10203}",
+                             "{01020304-0506-0708-090A-ABCDEF1020300}",
+                             "{01020304-0506-0708-090A-ABCDEF10203G}",
+                             "{0102030405-06-0708-090A-ABCDEF102030}",
+                             "(01020304-0506-0708-090A-ABCDEF102030)"};
+  for (const char* text : malformed) EXPECT_EQ(textToGuid(text), Guid{}) << text;
+}
+
+TEST_F(Objects, MemoryStreamsFreeTheirMemoryOnce) {
+  const int blocks = gdipLiveMemoryBlocks(), streams = gdipLiveStreams();
+  {
+    MemoryStream s;
+    EXPECT_TRUE(s.readAll().empty());
+    const PictureBytes bytes = solidBmp(2, 2, 0x010203);
+    ASSERT_NE(s.openStream(&bytes), nullptr);
+    EXPECT_EQ(s.readAll(), bytes);
+    EXPECT_EQ(s.address, bytes.data());
+    ASSERT_NE(s.openStream(nullptr), nullptr);  // closes the first
+    EXPECT_EQ(gdipLiveMemoryBlocks(), blocks + 1);
+    EXPECT_TRUE(s.readAll().empty());
+    writeStream(s.streamInterface(), bytes);
+    writeStream(s.streamInterface(), bytes);
+    const PictureBytes twice = s.readAll();
+    ASSERT_EQ(twice.size(), 2 * bytes.size());
+    EXPECT_TRUE(std::equal(bytes.data(), bytes.data() + bytes.size(), twice.data() + bytes.size()));
+    s.closeStream();
+    s.closeStream();
+    EXPECT_EQ(gdipLiveMemoryBlocks(), blocks);
+    EXPECT_EQ(s.streamInterface(), nullptr);
+    ASSERT_NE(s.openStream(&bytes), nullptr);
+  }
+  EXPECT_EQ(gdipLiveMemoryBlocks(), blocks);
+  EXPECT_EQ(gdipLiveStreams(), streams);
+}
+
+TEST_F(Objects, ResetLeavesTheSharedInstancesWithoutNativeObjects) {
+  const int natives = gdipLiveNatives(), blocks = gdipLiveMemoryBlocks();
+  ASSERT_TRUE(workImage.loadFromPicture(solidBmp(4, 3, 0xFFFFFF)));
+  ASSERT_TRUE(baseImage.loadFromPicture(solidBmp(4, 3, 0xFFFFFF)));
+  ASSERT_TRUE(mosaicImage.loadFromPicture(solidBmp(4, 3, 0x808080)));
+  ASSERT_TRUE(workGraphics.fromImage(workImage));
+  ASSERT_TRUE(mosaicBrush.createTexture(mosaicImage));
+  ASSERT_TRUE(strokePen.createBrushPen(mosaicBrush, 4));
+  ASSERT_TRUE(arrowTailCap.createArrowCap(2, 2, true));
+  ASSERT_TRUE(capPath.createPath());
+  ASSERT_TRUE(capPath.addPolygon({{0, 0}, {-1, -1}, {1, -1}}));
+  GdipPath noStroke;
+  ASSERT_TRUE(arrowHeadCap.createCustomCap(capPath, noStroke, kLineCapFlat, 0));
+  ASSERT_TRUE(textBrush.createSolid(0xFF000000u));
+  ASSERT_TRUE(textFont.createFont("微软雅黑", 12, 0));
+  EXPECT_FALSE(mosaicImage.loadFromPicture(PictureBytes()));  // a failed load keeps its stream open
+
+  resetGdipInstances();
+  const GdipObject* all[] = {&mosaicImage, &workImage, &baseImage, &workGraphics, &strokePen, &arrowTailCap,
+                             &mosaicBrush, &capPath, &arrowHeadCap, &textBrush, &textFont};
+  for (const GdipObject* object : all) {
+    EXPECT_EQ(object->handle(), nullptr);
+    EXPECT_EQ(object->native, nullptr);
+  }
+  EXPECT_EQ(arrowTailCap.arrowNative, nullptr);
+  EXPECT_EQ(mosaicBrush.brushNative, nullptr);
+  EXPECT_EQ(gdipLiveNatives(), natives);
+  EXPECT_EQ(gdipLiveMemoryBlocks(), blocks);
+  EXPECT_EQ(gdiplusStatus, kGdipOk);
+}
+
+}  // namespace
