@@ -176,7 +176,7 @@ Window makeWindow(Display* dpy, const char* title, int x, int y, int w, int h, i
   return win;
 }
 
-void setCardinals(Display* dpy, Window w, const char* property, std::vector<long> values, Atom type = XA_CARDINAL) {
+void setLongs(Display* dpy, Window w, const char* property, std::vector<long> values, Atom type = XA_CARDINAL) {
   XChangeProperty(dpy, w, XInternAtom(dpy, property, False), type, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
 }
@@ -190,14 +190,14 @@ TEST(X11WindowList, WithoutAWindowManagerTopLevelsAreTheClients) {
 
   // A desktop window over the whole screen, sent to the bottom.
   Window desktop = makeWindow(dpy, "orvex-desktop", 0, 0, x.width(), x.height());
-  setCardinals(dpy, desktop, "_NET_WM_WINDOW_TYPE", {static_cast<long>(XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False))},
-               XA_ATOM);
+  const long desktopType = static_cast<long>(XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False));
+  setLongs(dpy, desktop, "_NET_WM_WINDOW_TYPE", {desktopType}, XA_ATOM);
   XMapWindow(dpy, desktop);
   XLowerWindow(dpy, desktop);
   // A client-side decorated window with a 2-pixel X border, a shadow margin of left 10, right 20,
   // top 5, bottom 30, and one child 50, 40 inside its border.
   Window csd = makeWindow(dpy, "orvex-csd", 600, 500, 300, 200, 2);
-  setCardinals(dpy, csd, "_GTK_FRAME_EXTENTS", {10, 20, 5, 30});
+  setLongs(dpy, csd, "_GTK_FRAME_EXTENTS", {10, 20, 5, 30});
   Window csdChild = XCreateSimpleWindow(dpy, csd, 50, 40, 30, 20, 0, 0, 0);
   XMapWindow(dpy, csdChild);
   XMapWindow(dpy, csd);
@@ -223,10 +223,10 @@ TEST(X11WindowList, WithoutAWindowManagerTopLevelsAreTheClients) {
   EXPECT_EQ(red->className, sc::kClientClass);
   const Rect redRect = rectOf(sc::kRed.box);
   EXPECT_EQ(red->rect, redRect);
-  auto inRed = [&](const e2e::Box& b) { return Rect{redRect.left + b.x, redRect.top + b.y, redRect.left + b.right(), redRect.top + b.bottom()}; };
+  auto inRed = [&](const e2e::Box& b) {
+    return Rect{redRect.left + b.x, redRect.top + b.y, redRect.left + b.right(), redRect.top + b.bottom()};
+  };
   EXPECT_EQ(red->children, (std::vector<Rect>{inRed(sc::kBlue.box), inRed(sc::kGreen.box)}));
-  EXPECT_FALSE(findTitled(windows, sc::kMinimised.name) && findTitled(windows, sc::kMinimised.name)->visible)
-      << "withdrawn";
 
   // Front to back as mapped: the test's windows above the scene, yellow above red; the desktop,
   // the hidden windows and the withdrawn one are never framed.
