@@ -3,7 +3,9 @@
 #include "annotation/gdip/gdip_runtime.h"
 #include "app/globals.h"
 #include "app/state_words.h"
+#include "capture/selection.h"
 #include "capture/selection_frame.h"
+#include "capture/window_discovery.h"
 #include "capture/snapshot.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
@@ -46,6 +48,10 @@ void startProgram() {
   p.captureWindowFirstPainted = onCaptureWindowFirstPainted;
   p.attachCaptureStage(mainStage);
   mainStage.events.rightPressed = onStageRightPressed;
+  mainStage.events.leftPressed = onStageLeftPressed;
+  mainStage.events.leftReleased = onStageLeftReleased;
+  mainTimer.onTick = onMainTick;
+  mainTimer.setPeriod(1);
   onCaptureWindowCreated();
   p.showCaptureWindow();
 }
@@ -65,10 +71,14 @@ void onCaptureWindowCreated() {
   frameColor = kFrameColor;
   windowRects.clear();
   undoHistory.entries.clear();
+  discoverWindows();
   createFrameSprites();
   buildToolbar();
   assignLayers();
   editorState.mode = kModeAutoFrame;
+  // The first tick now rather than a period later, so the first frame on screen already frames
+  // the window under the pointer.
+  onMainTick();
 }
 
 // Reading the system's font list means loading the font database, which nothing on the first

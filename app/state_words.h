@@ -15,3 +15,15 @@ inline constexpr const char* kButtonUp = "左键放开";
 inline constexpr const char* kSideAbove = "上";
 inline constexpr const char* kSideBelow = "下";
 inline constexpr const char* kSideInside = "中";
+
+// EditorState.hitZone: where the pointer is over the selection while the button is up
+inline constexpr const char* kZoneTopLeft = "左上";
+inline constexpr const char* kZoneTop = "中上";
+inline constexpr const char* kZoneTopRight = "右上";
+inline constexpr const char* kZoneLeft = "左中";
+inline constexpr const char* kZoneRight = "右中";
+inline constexpr const char* kZoneBottomLeft = "左下";
+inline constexpr const char* kZoneBottom = "中下";
+inline constexpr const char* kZoneBottomRight = "右下";
+inline constexpr const char* kZoneInside = "中";
+inline constexpr const char* kZoneOutside = "外面";

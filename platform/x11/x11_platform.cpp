@@ -241,7 +241,11 @@ void X11Platform::closeCaptureWindow() {
   QCoreApplication::exit(0);
 }
 
-void X11Platform::setPointerShape(int code) { window_->setCursor(QCursor(toCursorShape(code))); }
+void X11Platform::setPointerShape(int code) {
+  if (code == pointerShape_) return;  // the selection sets it on every tick
+  pointerShape_ = code;
+  window_->setCursor(QCursor(toCursorShape(code)));
+}
 
 void X11Platform::startTimer(Timer& timer, int intervalMs) {
   QTimer*& q = timers_[&timer];

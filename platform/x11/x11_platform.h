@@ -75,5 +75,6 @@ class X11Platform : public Platform {
   std::unique_ptr<CaptureWindow> window_;
   std::map<Timer*, QTimer*> timers_;
   Point pointer_;
+  int pointerShape_ = -1;
   bool windowDestroyed_ = false;
 };

@@ -46,15 +46,17 @@ TEST_F(Startup, CreatedSequenceFreezesAndDimsTheScreen) {
   EXPECT_EQ(order[1], selectionSprite);
   EXPECT_EQ(order.back(), tipSprite);
 
-  // The composed frame is the screen at floor(40 %), every pixel.
-  mainStage.paintDirty();
+  // The backdrop is the screen at floor(40 %), every pixel.
+  const Sprite& backdrop = *mainStage.sprite(backdropSprite);
+  EXPECT_EQ(backdrop.picture, dimmedPicture);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 7; ++x) {
       const uint32_t c = bmpPixel(fake.screen, x, y);
       const uint32_t dim = rgb((c & 0xff) * 40 / 100, (c >> 8 & 0xff) * 40 / 100, (c >> 16 & 0xff) * 40 / 100);
-      EXPECT_EQ(mainStage.frame()[y * mainStage.frameStride() + x], frameWord(dim)) << x << "," << y;
+      EXPECT_EQ(bmpPixel(backdrop.picture, x, y), dim) << x << "," << y;
     }
-  EXPECT_EQ(mainStage.hitTest(3, 2), backdropSprite) << "a press outside every other sprite reaches the backdrop";
+  // No window lies under the pointer: the first tick has already framed the whole screen.
+  EXPECT_EQ(editorState.selection, (Rect{0, 0, 6, 3}));
 }
 
 TEST_F(Startup, FontListsKeepNamesNotStartingWithTheAtSign) {

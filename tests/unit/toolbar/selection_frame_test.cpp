@@ -94,7 +94,7 @@ TEST_F(Frame, ComposedFrameShowsTheLineBetweenTheHandles) {
   drawFrame({100, 100, 300, 200}, 1);
   mainStage.paintDirty();
   auto at = [](int x, int y) { return mainStage.frame()[y * mainStage.frameStride() + x]; };
-  const uint32_t dim = 90 * 40 / 100;
+  const uint32_t dim = 90;  // the whole screen is selected, bright, under the frame
   // 90 % of the frame colour over the dimmed screen.
   auto mix = [&](uint32_t c) { return (c * 90 + dim * 10 + 50) / 100; };
   const uint32_t framed = 0xff000000u | mix(0) << 16 | mix(174) << 8 | mix(255);

@@ -125,11 +125,12 @@ TEST_F(Toolbar, ShownBarStandsBesideTheSelectionWithItsCornersCut) {
 
   mainStage.paintDirty();
   auto at = [](int x, int y) { return mainStage.frame()[y * mainStage.frameStride() + x]; };
-  const uint32_t dimmed = frameWord(rgb(80, 40, 20));
+  // Nothing framed but the whole screen: the bright screen lies under the bar.
+  const uint32_t below = frameWord(rgb(200, 100, 50));
   const int x0 = origin.x, y0 = origin.y, x1 = origin.x + 338, y1 = origin.y + 29;
   for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
-    EXPECT_EQ(at(x, y), dimmed) << "corner " << x << "," << y << " shows the screen below";
-    EXPECT_EQ(mainStage.hitTest(x, y), backdropSprite) << "corner " << x << "," << y << " catches no press";
+ EXPECT_EQ(at(x, y), below) << "corner " << x << "," << y << " shows the screen below";
+    EXPECT_EQ(mainStage.hitTest(x, y), selectionSprite) << "corner " << x << "," << y << " catches no press";
   }
   EXPECT_EQ(at(x0 + 1, y0), frameWord(0xFFFFFF));
   EXPECT_EQ(mainStage.hitTest(x0 + 1, y0), toolbarSprites[14]);
