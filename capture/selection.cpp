@@ -153,7 +153,11 @@ void onMainTick() {
   }
 }
 
+// A press or release can come between two ticks, after the pointer moved: one tick first brings
+// the selection (or the zone under the pointer) up to where the button went down or up, so the
+// result never depends on the timer's phase.
 void onStageLeftPressed(int x, int y, int) {
+  onMainTick();
   editorState.pressPoint = {x, y};
   if (is(editorState.mode, kModeAutoFrame)) {
     editorState.mode = kModeDrag;
@@ -165,6 +169,7 @@ void onStageLeftPressed(int x, int y, int) {
 }
 
 void onStageLeftReleased(int, int, int) {
+  onMainTick();
   if (is(editorState.mode, kModeDrag)) {
     editorState.mode = kModeEdit;
     placeToolbar(editorState.selection, true);

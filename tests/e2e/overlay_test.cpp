@@ -2,23 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "overlay_checks.h"
 #include "test_scene.h"
 
 using namespace orvex::e2e;
 
 namespace {
-
-Rgb dimmed(Rgb c) {
-  return {static_cast<uint8_t>(c.r * 40 / 100), static_cast<uint8_t>(c.g * 40 / 100), static_cast<uint8_t>(c.b * 40 / 100)};
-}
-
-// The first pixel of the screen that is not the frozen screen at floor(40 %), if any.
-std::optional<Point> firstUndimmedPixel(const RootImage& before, const RootImage& now) {
-  for (int y = 0; y < before.height(); ++y)
-    for (int x = 0; x < before.width(); ++x)
-      if (now.pixel(x, y) != dimmed(before.pixel(x, y))) return Point{x, y};
-  return std::nullopt;
-}
 
 struct Launched {
   Process orvex;
@@ -34,21 +23,20 @@ Launched launchOnScene(XSession& x, EnvList env = {}) {
   return l;
 }
 
-// The overlay is up and shows the whole frozen screen dimmed, every pixel.
-void expectDimmedOverlay(XSession& x, const Launched& l) {
+// The overlay is up: the window under the pointer (the yellow one) bright and framed over the
+// frozen screen dimmed, every other pixel.
+void expectOverlayFramingYellow(XSession& x, const Launched& l, const Box& yellow) {
   ASSERT_NE(l.overlay, 0u) << l.orvex.stderrText();
-  std::optional<Point> bad;
-  const bool settled = waitUntil([&] {
-    bad = firstUndimmedPixel(l.before, x.grabRoot());
-    return !bad.has_value();
-  });
-  if (!settled) {
-    const RootImage now = x.grabRoot();
-    now.savePpm("/tmp/orvex-e2e-overlay.ppm");
-    const Rgb was = l.before.pixel(*bad), is = now.pixel(*bad);
-    FAIL() << "pixel (" << bad->x << "," << bad->y << ") was " << int(was.r) << "," << int(was.g) << "," << int(was.b)
-           << " and shows " << int(is.r) << "," << int(is.g) << "," << int(is.b) << " (screen in /tmp/orvex-e2e-overlay.ppm)";
-  }
+  expectSelectionShown(x, l.before, yellow, "the overlay");
+}
+
+// The pointer over the yellow window; its box on the root.
+Box pointAtYellow(XSession& x) {
+  const auto yellow = x.rootBox(x.findViewableWindow(scene::kYellow.name));
+  EXPECT_TRUE(yellow.has_value());
+  if (!yellow) return {};
+  x.movePointer({yellow->x + yellow->w / 2, yellow->y + yellow->h / 2});
+  return *yellow;
 }
 
 // The popup menu: a viewable window of the program that is not the overlay.
@@ -69,7 +57,7 @@ class Overlay : public ::testing::TestWithParam<int> {};  // the Qt scale factor
 
 }  // namespace
 
-TEST_P(Overlay, ShowsTheFrozenScreenAtFortyPercentAndEscEndsIt) {
+TEST_P(Overlay, FramesTheWindowUnderThePointerOverTheDimmedScreenAndEscEndsIt) {
   XSession x;
   ASSERT_TRUE(x.ok()) << x.error();
   Process client = x.startTestClient();
@@ -80,8 +68,9 @@ TEST_P(Overlay, ShowsTheFrozenScreenAtFortyPercentAndEscEndsIt) {
   ASSERT_TRUE(red.has_value());
   ASSERT_EQ(scene.pixel(red->x + 5, red->y + 5), scene::kRed.colour);
 
+  const Box yellow = pointAtYellow(x);
   Launched l = launchOnScene(x, {{"QT_SCALE_FACTOR", std::to_string(GetParam())}});
-  expectDimmedOverlay(x, l);
+  expectOverlayFramingYellow(x, l, yellow);
   EXPECT_EQ(x.grabRoot().pixel(red->x + 5, red->y + 5), (Rgb{102, 0, 0}));
   EXPECT_EQ(x.grabRoot().pixel(2, 2), dimmed(scene::kRootColour));
 
@@ -98,8 +87,9 @@ TEST(OverlayMenu, CancelTheScreenshotEndsWithCodeZero) {
   ASSERT_TRUE(x.ok()) << x.error();
   Process client = x.startTestClient();
   ASSERT_TRUE(client.started());
+  const Box yellow = pointAtYellow(x);
   Launched l = launchOnScene(x);
-  expectDimmedOverlay(x, l);
+  expectOverlayFramingYellow(x, l, yellow);
 
   x.click({300, 300}, Button::Right);
   const WindowId menu = waitForMenu(x, l.overlay);
