@@ -11,13 +11,13 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlue = 0x0000FF;
 
-class Drawing : public testing::Test {
+class GdipDrawing : public testing::Test {
  protected:
   void SetUp() override { resetGdipInstances(); }
   void TearDown() override { resetGdipInstances(); }
 };
 
-TEST_F(Drawing, OddPenWidthsAtWholePixelsStrokeCrispRectangles) {
+TEST_F(GdipDrawing, OddPenWidthsAtWholePixelsStrokeCrispRectangles) {
   // Pixel centres sit on whole coordinates: the outline of (3, 2, 6, 4) with an odd width covers
   // whole pixels only, with square (mitred) corners.
   for (int width : {1, 3}) {
@@ -35,7 +35,7 @@ TEST_F(Drawing, OddPenWidthsAtWholePixelsStrokeCrispRectangles) {
   }
 }
 
-TEST_F(Drawing, SmoothingModeFourAntialiasesAndModeThreeDoesNot) {
+TEST_F(GdipDrawing, SmoothingModeFourAntialiasesAndModeThreeDoesNot) {
   for (int mode : {kSmoothingAntiAlias, 3}) {
     SCOPED_TRACE(mode);
     Surface s(20, 12, kWhite, mode);
@@ -55,7 +55,7 @@ TEST_F(Drawing, SmoothingModeFourAntialiasesAndModeThreeDoesNot) {
   }
 }
 
-TEST_F(Drawing, LineCapsShapeTheEnds) {
+TEST_F(GdipDrawing, LineCapsShapeTheEnds) {
   // A 5-pixel line from (5, 6) to (14, 6): round ends reach 2.5 pixels beyond the end points,
   // flat ends stop at them, mixed ends do each their own.
   struct Row {
@@ -97,7 +97,7 @@ void makeHeadCap(GdipCustomCap& cap) {
   ASSERT_TRUE(cap.createCustomCap(fill, noStroke, kLineCapFlat, 0));
 }
 
-TEST_F(Drawing, CustomCapIsInPenWidthsAndFollowsTheLine) {
+TEST_F(GdipDrawing, CustomCapIsInPenWidthsAndFollowsTheLine) {
   struct Row {
     const char* name;
     float width;
@@ -129,7 +129,7 @@ TEST_F(Drawing, CustomCapIsInPenWidthsAndFollowsTheLine) {
   }
 }
 
-TEST_F(Drawing, ArrowCapHasItsTipAtTheLinesStart) {
+TEST_F(GdipDrawing, ArrowCapHasItsTipAtTheLinesStart) {
   // Height 4 and width 3 pen widths at pen width 2: a filled triangle from the tip at (4, 10) to
   // a base 8 pixels along the line and 6 pixels wide.
   Surface s(28, 20, kWhite);
@@ -146,7 +146,7 @@ TEST_F(Drawing, ArrowCapHasItsTipAtTheLinesStart) {
   }, kBlue, kWhite);
 }
 
-TEST_F(Drawing, TexturePenTilesItsImageFromTheTargetsOrigin) {
+TEST_F(GdipDrawing, TexturePenTilesItsImageFromTheTargetsOrigin) {
   // A 4 x 3 texture of twelve colours: every painted pixel (x, y) must show texel (x % 4, y % 3),
   // wherever the line runs.
   auto texel = [](int x, int y) { return static_cast<uint32_t>(0x102030 + 0x150000 * (x % 4) + 0x002A00 * (y % 3)); };
@@ -169,7 +169,7 @@ TEST_F(Drawing, TexturePenTilesItsImageFromTheTargetsOrigin) {
   }
 }
 
-TEST_F(Drawing, TranslucentPolylineKeepsOneTintWhereItCrossesItself) {
+TEST_F(GdipDrawing, TranslucentPolylineKeepsOneTintWhereItCrossesItself) {
   // Half-transparent red over white: (255, 127, 127) everywhere, the crossing at (10, 10)
   // included; a doubled crossing would be (255, 63, 63).
   Surface s(21, 21, kWhite);
@@ -186,7 +186,7 @@ TEST_F(Drawing, TranslucentPolylineKeepsOneTintWhereItCrossesItself) {
   }
 }
 
-TEST_F(Drawing, ImagesAreDrawnAtTheirNaturalSize) {
+TEST_F(GdipDrawing, ImagesAreDrawnAtTheirNaturalSize) {
   // A 3 x 2 picture whose header claims 72 dpi lands pixel for pixel at (4, 5).
   auto source = [](int x, int y) { return static_cast<uint32_t>(0x112233 * (1 + x + 3 * y)); };
   PictureBytes bmp = makeBmp(3, 2, 24, source);
@@ -205,7 +205,7 @@ TEST_F(Drawing, ImagesAreDrawnAtTheirNaturalSize) {
   }
 }
 
-TEST_F(Drawing, EllipseTouchesItsBoundingBoxOnlyAtTheAxes) {
+TEST_F(GdipDrawing, EllipseTouchesItsBoundingBoxOnlyAtTheAxes) {
   Surface s(17, 13, kWhite);
   GdipPen pen;
   ASSERT_TRUE(pen.createSolidPen(0xFF000000u | kRed, 1));
@@ -219,7 +219,7 @@ TEST_F(Drawing, EllipseTouchesItsBoundingBoxOnlyAtTheAxes) {
   }
 }
 
-TEST_F(Drawing, GraphicsDrawsIntoItsImageUntilTheImageIsReloaded) {
+TEST_F(GdipDrawing, GraphicsDrawsIntoItsImageUntilTheImageIsReloaded) {
   Surface s(6, 5, kWhite);
   GdipPen pen;
   ASSERT_TRUE(pen.createSolidPen(0xFF000000u | kRed, 1));
@@ -234,7 +234,7 @@ TEST_F(Drawing, GraphicsDrawsIntoItsImageUntilTheImageIsReloaded) {
   EXPECT_EQ(s.image.saveToPicture(), blue);
 }
 
-TEST_F(Drawing, CallsWithoutTheirObjectsFailWithInvalidParameter) {
+TEST_F(GdipDrawing, CallsWithoutTheirObjectsFailWithInvalidParameter) {
   Surface s(6, 5, kWhite);
   const PictureBytes before = s.image.saveToPicture();
   GdipPen noPen;

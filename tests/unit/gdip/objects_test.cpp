@@ -10,7 +10,7 @@ namespace {
 
 using namespace gdiptest;
 
-class Objects : public testing::Test {
+class GdipObjects : public testing::Test {
  protected:
   void SetUp() override { resetGdipInstances(); }
   void TearDown() override { resetGdipInstances(); }
@@ -25,7 +25,7 @@ uint32_t asymmetric(int x, int y) {
   return colours[y][x];
 }
 
-TEST_F(Objects, DeleteWithoutANativeObjectReturnsFalseAndMakesNoCall) {
+TEST_F(GdipObjects, DeleteWithoutANativeObjectReturnsFalseAndMakesNoCall) {
   GdipPath path;
   GdipStringFormat format;
   GdipImage image;
@@ -61,7 +61,7 @@ TEST_F(Objects, DeleteWithoutANativeObjectReturnsFalseAndMakesNoCall) {
   gdiplusStatus = 0;
 }
 
-TEST_F(Objects, CreatingAgainReleasesThePreviousNativeObject) {
+TEST_F(GdipObjects, CreatingAgainReleasesThePreviousNativeObject) {
   GdipImage image;
   ASSERT_TRUE(image.loadFromPicture(solidBmp(2, 2, 0x123456)));
   GdipPath path;
@@ -104,7 +104,7 @@ TEST_F(Objects, CreatingAgainReleasesThePreviousNativeObject) {
   }
 }
 
-TEST_F(Objects, LoadingTwiceHoldsOneImageAndOneBlock) {
+TEST_F(GdipObjects, LoadingTwiceHoldsOneImageAndOneBlock) {
   const int natives = gdipLiveNatives(), blocks = gdipLiveMemoryBlocks(), streams = gdipLiveStreams();
   {
     GdipImage image;
@@ -127,7 +127,7 @@ TEST_F(Objects, LoadingTwiceHoldsOneImageAndOneBlock) {
   EXPECT_EQ(gdipLiveStreams(), streams);
 }
 
-TEST_F(Objects, LoadingKeepsItsOwnCopyOfTheBytes) {
+TEST_F(GdipObjects, LoadingKeepsItsOwnCopyOfTheBytes) {
   const PictureBytes original = makeBmp(5, 3, 32, asymmetric);
   PictureBytes callers = original;
   GdipImage image;
@@ -139,7 +139,7 @@ TEST_F(Objects, LoadingKeepsItsOwnCopyOfTheBytes) {
   EXPECT_EQ(image.saveToPicture(), original);
 }
 
-TEST_F(Objects, BmpPicturesComeBackByteForByte) {
+TEST_F(GdipObjects, BmpPicturesComeBackByteForByte) {
   for (int bits : {32, 24}) {
     SCOPED_TRACE(bits);
     const PictureBytes bmp = makeBmp(5, 3, bits, asymmetric);
@@ -151,7 +151,7 @@ TEST_F(Objects, BmpPicturesComeBackByteForByte) {
   }
 }
 
-TEST_F(Objects, TopDownAndLowDepthBmpsAreWrittenAsOurBottomUpLayout) {
+TEST_F(GdipObjects, TopDownAndLowDepthBmpsAreWrittenAsOurBottomUpLayout) {
   // A top-down 32-bit picture (negative height) is read right and written bottom-up.
   PictureBytes topDown = makeBmp(5, 3, 32, [](int x, int y) { return asymmetric(x, 2 - y); });
   writeU32(topDown.mutableData() + 22, static_cast<uint32_t>(-3));
@@ -168,7 +168,7 @@ PictureBytes qtEncoded(const QImage& image, const char* format) {
   return PictureBytes(reinterpret_cast<const uint8_t*>(out.constData()), static_cast<size_t>(out.size()));
 }
 
-TEST_F(Objects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
+TEST_F(GdipObjects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
   QImage source(16, 16, QImage::Format_ARGB32);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) source.setPixel(x, y, y < 8 ? (x < 8 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 8 ? 0x800000FFu : 0xFFFFFFFFu));
@@ -216,7 +216,7 @@ TEST_F(Objects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
   }
 }
 
-TEST_F(Objects, NoImageGivesNoBytes) {
+TEST_F(GdipObjects, NoImageGivesNoBytes) {
   GdipImage never;
   EXPECT_TRUE(never.saveToPicture().empty());
   EXPECT_NE(gdiplusStatus, kGdipOk);
@@ -230,7 +230,7 @@ TEST_F(Objects, NoImageGivesNoBytes) {
   EXPECT_FALSE(garbage.loadFromPicture(PictureBytes()));
 }
 
-TEST_F(Objects, EncoderLookupMatchesFormatIdsExactly) {
+TEST_F(GdipObjects, EncoderLookupMatchesFormatIdsExactly) {
   std::vector<ImageCodecRecord> list(7);
   ASSERT_EQ(listEncoders(list), 3);
   ASSERT_EQ(list.size(), 3u);
@@ -249,7 +249,7 @@ TEST_F(Objects, EncoderLookupMatchesFormatIdsExactly) {
   EXPECT_EQ(encoderForFormat(""), "");
 }
 
-TEST_F(Objects, GuidTextIsTheRegistryForm) {
+TEST_F(GdipObjects, GuidTextIsTheRegistryForm) {
   // Data1..Data3 are stored little-endian: the text shows them most significant byte first.
   const Guid bytes = {0x04, 0x03, 0x02, 0x01, 0x06, 0x05, 0x08, 0x07, 0x09, 0x0A, 0xAB, 0xCD, 0xEF, 0x10, 0x20, 0x30};
   EXPECT_EQ(guidToText(bytes), "{01020304-0506-0708-090A-ABCDEF102030}");
@@ -267,7 +267,7 @@ TEST_F(Objects, GuidTextIsTheRegistryForm) {
   for (const char* text : malformed) EXPECT_EQ(textToGuid(text), Guid{}) << text;
 }
 
-TEST_F(Objects, MemoryStreamsFreeTheirMemoryOnce) {
+TEST_F(GdipObjects, MemoryStreamsFreeTheirMemoryOnce) {
   const int blocks = gdipLiveMemoryBlocks(), streams = gdipLiveStreams();
   {
     MemoryStream s;
@@ -294,7 +294,7 @@ TEST_F(Objects, MemoryStreamsFreeTheirMemoryOnce) {
   EXPECT_EQ(gdipLiveStreams(), streams);
 }
 
-TEST_F(Objects, ResetLeavesTheSharedInstancesWithoutNativeObjects) {
+TEST_F(GdipObjects, ResetLeavesTheSharedInstancesWithoutNativeObjects) {
   const int natives = gdipLiveNatives(), blocks = gdipLiveMemoryBlocks();
   ASSERT_TRUE(workImage.loadFromPicture(solidBmp(4, 3, 0xFFFFFF)));
   ASSERT_TRUE(baseImage.loadFromPicture(solidBmp(4, 3, 0xFFFFFF)));

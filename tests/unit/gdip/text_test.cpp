@@ -12,7 +12,7 @@ using namespace gdiptest;
 constexpr uint32_t kWhite = 0xFFFFFF;
 const RectF kUnbounded{5, 4, 10000, 10000};  // the text tool's layout: top-left at the point
 
-class Text : public testing::Test {
+class GdipText : public testing::Test {
  protected:
   void SetUp() override { resetGdipInstances(); }
   void TearDown() override { resetGdipInstances(); }
@@ -56,7 +56,7 @@ Ink drawn(const std::string& text, const GdipFont& font, int width = 160, int he
   return inkOf(s.read());
 }
 
-TEST_F(Text, WideTextCountsUtf16Units) {
+TEST_F(GdipText, WideTextCountsUtf16Units) {
   struct Row {
     const char* text;
     size_t units;
@@ -65,7 +65,7 @@ TEST_F(Text, WideTextCountsUtf16Units) {
   for (const Row& row : rows) EXPECT_EQ(toWideText(row.text).size(), row.units) << row.text;
 }
 
-TEST_F(Text, ChineseTextIsMeasuredAndDrawnWhole) {
+TEST_F(GdipText, ChineseTextIsMeasuredAndDrawnWhole) {
   GdipFont font;
   ASSERT_TRUE(font.createFont("微软雅黑", 20, 0));
   const RectF one = measure("中", font), three = measure("中文字", font);
@@ -85,7 +85,7 @@ TEST_F(Text, ChineseTextIsMeasuredAndDrawnWhole) {
   EXPECT_GT(ink.right - ink.left + 1, 2 * 20);
 }
 
-TEST_F(Text, LineBreaksStartNewLinesAndNarrowLayoutsWrap) {
+TEST_F(GdipText, LineBreaksStartNewLinesAndNarrowLayoutsWrap) {
   GdipFont font;
   ASSERT_TRUE(font.createFont("DejaVu Sans", 16, 0));
   const RectF line = measure("ab", font);
@@ -105,7 +105,7 @@ TEST_F(Text, LineBreaksStartNewLinesAndNarrowLayoutsWrap) {
   EXPECT_TRUE(drawn("", font).empty());
 }
 
-TEST_F(Text, EachFontStyleBitChangesTheInk) {
+TEST_F(GdipText, EachFontStyleBitChangesTheInk) {
   // "iii" has no long horizontal stroke of its own: underline and strikeout add one, the
   // underline below the strikeout.
   auto longestRun = [](const Ink& ink) { return *std::max_element(ink.perRow.begin(), ink.perRow.end()); };
@@ -140,7 +140,7 @@ TEST_F(Text, EachFontStyleBitChangesTheInk) {
   EXPECT_GT(runRow(underline, textWidth * 3 / 4), runRow(strikeout, textWidth * 3 / 4));
 }
 
-TEST_F(Text, OnlyInstalledFacesGiveFonts) {
+TEST_F(GdipText, OnlyInstalledFacesGiveFonts) {
   for (const char* face : {"宋体", "新宋体", "微软雅黑", "DejaVu Sans"}) {
     SCOPED_TRACE(face);
     GdipFont font;
