@@ -73,11 +73,25 @@ void createFrameSprites() {
   drawFrame(editorState.framedRect, 0);
 }
 
+// True when the frame already stands, shown, around rect: redrawing it would change nothing.
+bool frameShownAround(const Rect& rect) {
+  const SpriteStage& s = mainStage;
+  const int top = frameSprites[kEdgeTop], left = frameSprites[kEdgeLeft], right = frameSprites[kEdgeRight];
+  const Sprite* t = s.sprite(top);
+  return t && t->transparency == kShownTransparency && s.spriteLeft(right) == rect.right &&
+         s.spriteTop(right) == rect.top && s.spriteLeft(top) == rect.left && s.spriteTop(frameSprites[kEdgeBottom]) == rect.bottom &&
+         s.spriteWidth(top) == rect.right - rect.left && s.spriteHeight(left) == rect.bottom - rect.top &&
+         s.sprite(frameSprites[kHandleTopLeft])->transparency == kShownTransparency;
+}
+
 void drawFrame(const Rect& rect, int show) {
-  if (!(rect == editorState.framedRect)) {
+  const bool unchanged = rect == editorState.framedRect;
+  if (!unchanged) {
     editorState.surfaceState = 1;
     editorState.framedRect = rect;
   }
+  // Every tick frames the same rectangle again while nothing moves; that must cost nothing.
+  if (show == 1 && unchanged && frameShownAround(rect)) return;
   SpriteStage& s = mainStage;
   if (show != 1) {
     for (int id : frameSprites) {
