@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make run`: ORVEX on the X display when one is reachable. Without one, a demo on a private
-# Xvfb with openbox and the test client's windows: ORVEX starts there, a screenshot of its
-# overlay is written to out/, and ORVEX is ended with Esc.
+# Xvfb with openbox and the test client's windows: ORVEX starts there, frames a window by a
+# click, and in a second run a dragged region; screenshots go to out/; each run ends with Esc.
 set -euo pipefail
 build=${1:-build}
 orvex=$build/orvex
@@ -28,17 +28,50 @@ waitfor xprop -root _NET_SUPPORTING_WM_CHECK
 waitfor grep -qx ready "$scratch/client.out"
 import -window root out/desktop.png
 
+# The colour of one root pixel, as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+# Ends the running ORVEX with Esc and reports its exit code in $code.
+finish() {
+  xdotool key Escape
+  waitfor bash -c "! kill -0 $orvex_pid"
+  wait "$orvex_pid" && code=0 || code=$?
+}
+
+# Run 1: the pointer starts over the yellow window, so that one is framed; the red one is dim
+# (255 -> 102) until the pointer goes there, and a click selects it.
+xdotool mousemove 640 400
 "$orvex" 2>/dev/null &
 orvex_pid=$!
 waitfor xdotool search --onlyvisible --name '^ORVEX$'
-# The overlay is painted once the desktop's red window shows at 40 % (255 -> 102).
-painted() { [ "$(import -window root -crop 1x1+120+400 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)" = "#660000" ]; }
-waitfor painted || true
+waitfor is 480 400 '#660000' || true
 import -window root out/overlay.png
-xdotool key Escape
-waitfor bash -c "! kill -0 $orvex_pid"
-wait "$orvex_pid" && code=0 || code=$?
+xdotool mousemove 480 400
+waitfor is 480 400 '#FF0000' || true
+import -window root out/hover.png
+xdotool click 1
+sleep 0.3  # the toolbar comes up on the release
+import -window root out/selected.png
+finish
+code1=$code
+
+# Run 2: a region dragged over bare desktop (40,80,120 -> bright when selected).
+xdotool mousemove 700 520
+"$orvex" 2>/dev/null &
+orvex_pid=$!
+waitfor xdotool search --onlyvisible --name '^ORVEX$'
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((700 + 50 * step)) $((520 + 25 * step)); done
+xdotool mouseup 1
+waitfor is 900 600 '#285078' || true
+sleep 0.3
+import -window root out/region.png
+finish
+
 echo "No X display here, so ORVEX ran on a private Xvfb ($DISPLAY, 1280x800) with openbox and test windows."
-echo "  the desktop before: out/desktop.png"
-echo "  ORVEX's overlay:    out/overlay.png (the frozen desktop at 40 % brightness)"
-echo "  ended with Esc, exit code $code"
+echo "  the desktop before:         out/desktop.png"
+echo "  ORVEX's overlay:            out/overlay.png (the window under the pointer bright, the rest at 40 %)"
+echo "  the red window hovered:     out/hover.png"
+echo "  the red window clicked:     out/selected.png (selected, with its handles and the toolbar)"
+echo "  a region dragged (2nd run): out/region.png, from (700,520) to (1100,720)"
+echo "  both runs ended with Esc, exit codes $code1 and $code"
