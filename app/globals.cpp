@@ -1,5 +1,7 @@
 #include "app/globals.h"
 
+#include "annotation/gdip/gdip_globals.h"
+
 EditorState editorState;
 std::array<ToolStyle, 8> toolStyles;
 std::array<uint32_t, 21> palette;
@@ -56,6 +58,7 @@ void resetProgramState() {
   undoHistory = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
   startupGdiplusToken = windowGdiplusToken = 0;
+  resetGdipInstances();
   resetGdiplusRuntime();
   mainStage.reset(0, 0);
   editStage.reset(0, 0);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/capture_window.h"
+#include "app/globals.h"
 #include "platform/x11/screen_grab.h"
 #include "platform/x11/x11_platform.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   setPlatform(&platform);
   startProgram();
   const int code = QApplication::exec();
+  resetProgramState();  // the drawing layer's fonts and images must not outlive the application
   setPlatform(nullptr);
   return code;
 }
