@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program figures, ORVEX side by side with flameshot's interactive overlay in the same run:
-# time from exec to the full-screen overlay painted, peak memory, CPU over 5 idle seconds.
+# time from exec to the full-screen overlay painted, peak memory, CPU over 5 idle seconds and
+# CPU for a drag of 200 pointer moves.
 # Each program runs RUNS times per screen size on a private Xvfb, alternating, and the medians
 # with min and max are printed.
 #   bench/overlay.sh [build-dir]        (RUNS=5 SIZES="1920x1080 3840x2160" by default)
@@ -37,7 +38,8 @@ for size in $sizes; do
   for prog in orvex flameshot; do
     echo "$prog: painted_ms $(field painted_ms < "$scratch/$prog.txt" | stats);" \
          "peak_MiB $(field peak_kib < "$scratch/$prog.txt" | awk '{print $1/1024}' | stats);" \
-         "idle_cpu_ms $(field idle_cpu_ms < "$scratch/$prog.txt" | stats)"
+         "idle_cpu_ms $(field idle_cpu_ms < "$scratch/$prog.txt" | stats);" \
+         "drag_cpu_ms (200 moves) $(field drag_cpu_ms < "$scratch/$prog.txt" | stats)"
   done
   rm -f "$scratch/displayfd"
 done

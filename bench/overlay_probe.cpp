@@ -6,8 +6,11 @@
 // The probe covers the screen with a window of one known colour, samples a grid of root-window pixels before the launch and reports the first moment
 // at least half of them changed (the overlay dims the whole screen). Peak memory is the sum of
 // VmHWM over the launched process and its descendants; CPU is utime + stime over the idle span.
-// Prints one line: "painted_ms=<ms> peak_kib=<kib> idle_cpu_ms=<ms>".
+// Then a drag of 200 pointer moves (XTest), and the CPU it cost.
+// Prints one line: "painted_ms=<ms> peak_kib=<kib> idle_cpu_ms=<ms> drag_cpu_ms=<ms>".
+#include <algorithm>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -117,32 +120,52 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  // The launched process, its descendants and, when asked, processes by name (flameshot's
+  // daemon is not our child).
+  auto processes = [pid] {
+    std::vector<int> all = descendants(pid);
+    if (const char* extra = std::getenv("PROBE_EXTRA_PROCESS")) {
+      FILE* ps = popen((std::string("pgrep -x ") + extra).c_str(), "r");
+      int p;
+      while (ps && std::fscanf(ps, "%d", &p) == 1)
+        if (std::find(all.begin(), all.end(), p) == all.end()) all.push_back(p);
+      if (ps) pclose(ps);
+    }
+    return all;
+  };
+  auto cpuAll = [&] {
+    double ms = 0;
+    for (int p : processes()) ms += cpuMs(p);
+    return ms;
+  };
   // Let start-up settle, then measure the idle span.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  double cpuBefore = 0;
-  for (int p : descendants(pid)) cpuBefore += cpuMs(p);
+  const double cpuBefore = cpuAll();
   std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-  double cpuAfter = 0;
+  const double cpuAfter = cpuAll();
   long peak = 0;
-  for (int p : descendants(pid)) {
-    cpuAfter += cpuMs(p);
-    peak += statusKib(p, "VmHWM:");
+  for (int p : processes()) peak += statusKib(p, "VmHWM:");
+
+  // A drag of 200 pointer moves across the screen, 5 ms apart (a 200 Hz mouse), as XTest input.
+  const double dragBefore = cpuAll();
+  const int x0 = w / 8, y0 = h / 8, x1 = w * 7 / 8, y1 = h * 7 / 8;
+  XTestFakeMotionEvent(d, -1, x0, y0, 0);
+  XTestFakeButtonEvent(d, 1, True, 0);
+  XFlush(d);
+  for (int i = 1; i <= 200; ++i) {
+    XTestFakeMotionEvent(d, -1, x0 + (x1 - x0) * i / 200, y0 + (y1 - y0) * i / 200, 0);
+    XFlush(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  // flameshot's daemon is not our child: count processes by name when asked.
-  if (const char* extra = std::getenv("PROBE_EXTRA_PROCESS")) {
-    FILE* ps = popen((std::string("pgrep -x ") + extra).c_str(), "r");
-    int p;
-    while (ps && std::fscanf(ps, "%d", &p) == 1) {
-      bool known = false;
-      for (int q : descendants(pid)) known |= q == p;
-      if (!known) peak += statusKib(p, "VmHWM:");
-    }
-    if (ps) pclose(ps);
-  }
+  XTestFakeButtonEvent(d, 1, False, 0);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const double dragCpu = cpuAll() - dragBefore;
   kill(-pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  std::printf("painted_ms=%.1f peak_kib=%ld idle_cpu_ms=%.1f\n", paintedMs, peak, cpuAfter - cpuBefore);
+  std::printf("painted_ms=%.1f peak_kib=%ld idle_cpu_ms=%.1f drag_cpu_ms=%.1f\n", paintedMs, peak,
+              cpuAfter - cpuBefore, dragCpu);
   XCloseDisplay(d);
   return paintedMs < 0 ? 1 : 0;
 }

@@ -382,12 +382,24 @@ std::vector<PixelBox> SpriteStage::paintDirty() {
 
 // Paints box (stage coordinates) into out, which addresses the box's top-left pixel.
 void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const {
-  const uint32_t base = colorrefToFrame(baseColor);
-  for (int r = 0; r < box.h; ++r) std::fill_n(out + static_cast<ptrdiff_t>(r) * outStride, box.w, base);
-
+  // Nothing under the topmost opaque sprite that covers the whole box can show: start there.
+  size_t first = 0;
+  for (size_t i = order_.size(); i-- > 0;) {
+    const Sprite& s = *find(order_[i]);
+    const PixelBox b = s.box();
+    if (s.transparency == 0 && !s.transparent && !b.empty() && b.x <= box.x && b.y <= box.y &&
+        b.right() >= box.right() && b.bottom() >= box.bottom()) {
+      first = i + 1;
+      break;
+    }
+  }
   auto rowOut = [&](int stageY, int stageX) { return out + static_cast<ptrdiff_t>(stageY - box.y) * outStride + (stageX - box.x); };
 
-  if (backgroundInfo_) {
+  if (first == 0) {
+    const uint32_t base = colorrefToFrame(baseColor);
+    for (int r = 0; r < box.h; ++r) std::fill_n(out + static_cast<ptrdiff_t>(r) * outStride, box.w, base);
+  }
+  if (backgroundInfo_ && first == 0) {
     const BmpInfo& in = *backgroundInfo_;
     const PixelBox area = intersect(box, {0, 0, in.width, in.height});
     const int bpp = in.bitCount / 8;
@@ -396,8 +408,8 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
     }
   }
 
-  for (int id : order_) {
-    const Sprite& s = *find(id);
+  for (size_t i = first == 0 ? 0 : first - 1; i < order_.size(); ++i) {
+    const Sprite& s = *find(order_[i]);
     if (s.transparency >= 100 || s.shownWidth <= 0 || s.shownHeight <= 0) continue;
     const PixelBox area = intersect(box, s.box());
     if (area.empty()) continue;
