@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kMenuIndexCancel = 2;
 constexpr int kMenuIndexAbout = 4;
-constexpr int kDimPercent = 40;
 constexpr uint32_t kFrameColor = 0xffae00;  // R 0, G 174, B 255: a light blue
 constexpr int kSmallestFontSize = 8;
 constexpr int kLargestFontSize = 75;
@@ -59,7 +58,7 @@ void startProgram() {
 void onCaptureWindowCreated() {
   Platform& p = platform();
   screenPicture = captureScreen();
-  dimmedPicture = dimPicture(screenPicture, kDimPercent);
+  dimmedPicture = dimPicture(screenPicture, kBackdropPercent);
   p.moveCaptureWindow(0, 0, p.screenWidth(), p.screenHeight());
   mainStage.resize(p.captureWindowWidth(), p.captureWindowHeight());
   editorState.currentTool = 0;

@@ -2,13 +2,39 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <mutex>
 
 #include "app/globals.h"
 #include "ui/platform.h"
 
 PictureBytes captureScreen() { return platform().captureScreen(); }
 
-PictureBytes dimPicture(const PictureBytes& picture, int percent) {
+namespace {
+
+// floor(v * percent / 100) for every byte value as (v * m) >> 16: the fractions of v * percent / 100
+// are whole hundredths, and m's rounding error stays below 255 / 65536, so the result is exact.
+// The check keeps that promise honest; the plain loop vectorises, unlike a table lookup.
+bool scaleByMultiply(int percent, uint32_t& m) {
+  m = static_cast<uint32_t>((65536u * static_cast<uint32_t>(percent) + 99) / 100);
+  for (uint32_t v = 0; v < 256; ++v)
+    if ((v * m) >> 16 != v * static_cast<uint32_t>(percent) / 100) return false;
+  return true;
+}
+
+// The last dimming, so that a picture dimmed ahead of time (the screen, while the application
+// starts) is not dimmed a second time when the program asks for it.
+struct DimMemo {
+  std::mutex lock;
+  PictureBytes source, result;
+  int percent = -1;
+};
+DimMemo& dimMemo() {
+  static DimMemo memo;
+  return memo;
+}
+
+PictureBytes dimmed(const PictureBytes& picture, int percent) {
   const auto info = readBmpInfo(picture);
   if (!info || info->bitCount != 24 || info->imageSize == 0) return {};
   const size_t stride = info->imageSize / static_cast<uint32_t>(info->height);
@@ -18,17 +44,46 @@ PictureBytes dimPicture(const PictureBytes& picture, int percent) {
     return {};
 
   percent = std::clamp(percent, 0, 100);
+  uint32_t m = 0;
+  const bool multiply = scaleByMultiply(percent, m);
   std::array<uint8_t, 256> scaled;
   for (int v = 0; v < 256; ++v) scaled[static_cast<size_t>(v)] = static_cast<uint8_t>(v * percent / 100);
 
-  PictureBytes out = picture;
+  // A fresh buffer written once: headers, then each row's pixels scaled and its padding as it was.
+  PictureBytes out = PictureBytes::zeroed(picture.size());
   uint8_t* d = out.mutableData();
+  const uint8_t* src = picture.data();
+  std::memcpy(d, src, kBmpHeaderSize);
   const size_t rowBytes = static_cast<size_t>(info->width) * 3;
+  const size_t end = kBmpHeaderSize + stride * static_cast<size_t>(info->height);
   for (int r = 0; r < info->height; ++r) {
-    uint8_t* row = d + kBmpHeaderSize + static_cast<size_t>(r) * stride;
-    for (size_t i = 0; i < rowBytes; ++i) row[i] = scaled[row[i]];
+    const size_t at = kBmpHeaderSize + static_cast<size_t>(r) * stride;
+    const uint8_t* in = src + at;
+    uint8_t* o = d + at;
+    if (multiply)
+      for (size_t i = 0; i < rowBytes; ++i) o[i] = static_cast<uint8_t>((in[i] * m) >> 16);
+    else
+      for (size_t i = 0; i < rowBytes; ++i) o[i] = scaled[in[i]];
+    std::memcpy(o + rowBytes, in + rowBytes, stride - rowBytes);
   }
+  std::memcpy(d + end, src + end, picture.size() - end);
   return out;
+}
+
+}  // namespace
+
+PictureBytes dimPicture(const PictureBytes& picture, int percent) {
+  DimMemo& memo = dimMemo();
+  {
+    std::lock_guard<std::mutex> hold(memo.lock);
+    if (memo.percent == percent && !picture.empty() && memo.source.sharesBufferWith(picture)) return memo.result;
+  }
+  PictureBytes result = dimmed(picture, percent);
+  std::lock_guard<std::mutex> hold(memo.lock);
+  memo.source = picture;
+  memo.result = result;
+  memo.percent = percent;
+  return result;
 }
 
 void assignLayers() {

@@ -5,6 +5,7 @@
 
 #include "app/capture_window.h"
 #include "app/globals.h"
+#include "capture/snapshot.h"
 #include "platform/x11/screen_grab.h"
 #include "platform/x11/x11_platform.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
   std::thread grabber([dpy, &screen] {
     screen = grabRootWindow(dpy);
     XCloseDisplay(dpy);
+    // The backdrop is the screen dimmed; dimming it here, while Qt starts, takes it off the path
+    // to the first frame (the program's own request then finds it done).
+    (void)dimPicture(screen, kBackdropPercent);
   });
   qputenv("QT_QPA_PLATFORM", "xcb");
   // The overlay paints with the raster engine: probing for GL integration only delays the

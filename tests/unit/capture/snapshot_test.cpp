@@ -77,3 +77,18 @@ TEST(AssignLayers, PutsEverySpriteOnItsLayerInOrder) {
   EXPECT_EQ(order.front(), backdropSprite);
   EXPECT_EQ(order.back(), tipSprite);
 }
+
+TEST(DimPicture, EveryByteValueAtEveryPercentIsTheFloor) {
+  // 86 pixels x 3 channels hold every byte value 0..255 (and a little more).
+  PictureBytes picture = makeBlankBmp(86, 1, 24);
+  uint8_t* d = picture.mutableData();
+  for (int i = 0; i < 258; ++i) d[kBmpHeaderSize + i] = static_cast<uint8_t>(i);
+  for (int percent = 0; percent <= 100; ++percent) {
+    const PictureBytes out = dimPicture(picture, percent);
+    ASSERT_EQ(out.size(), picture.size());
+    for (int i = 0; i < 258; ++i)
+      ASSERT_EQ(out.data()[kBmpHeaderSize + i], (i & 0xff) * percent / 100) << "byte " << i << " at " << percent << " %";
+  }
+  // Asking again for the same picture gives the same result without dimming it twice.
+  EXPECT_TRUE(dimPicture(picture, 40).sharesBufferWith(dimPicture(picture, 40)));
+}
