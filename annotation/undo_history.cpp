@@ -1,0 +1,68 @@
+#include "annotation/undo_history.h"
+
+#include <optional>
+
+#include "annotation/gdip/gdip_globals.h"
+#include "app/state_words.h"
+#include "capture/selection_frame.h"
+#include "toolbar/toolbar.h"
+
+namespace {
+
+// Choosing the tool that is already chosen opens or closes its settings panel; another tool
+// always opens its own.
+void togglePanel() {
+  EditorState& e = editorState;
+  if (e.currentTool == e.lastTool) {
+    e.panelOpen = e.panelOpen == 0 ? 1 : 0;
+  } else {
+    e.panelOpen = 1;
+    e.lastTool = e.currentTool;
+  }
+}
+
+}  // namespace
+
+void pushSnapshot(UndoHistory& history, const PictureBytes& picture) {
+  if (!history.entries.empty() && history.entries.back() == picture) return;
+  history.entries.push_back(picture);
+}
+
+void popSnapshot(UndoHistory& history) {
+  if (!history.entries.empty()) history.entries.pop_back();
+}
+
+PictureBytes newestSnapshot(const UndoHistory& history) {
+  return history.entries.empty() ? PictureBytes{} : history.entries.back();
+}
+
+void enterEditing() {
+  showButtonStates(editorState.currentTool, 0);
+  editorState.mode = kModeAnnotate;
+  togglePanel();
+  const bool newSession = undoHistory.entries.empty();
+  if (newSession) pushSnapshot(undoHistory, selectionPicture);
+  drawFrame(editorState.selection, 0);
+  if (editorState.surfaceState != kSurfacePrepared || newSession) editorState.surfaceState = kSurfaceMustPrepare;
+  prepareSurface();
+}
+
+// The edit stage turns the snapshot, whatever its depth, into 32-bit BMPs of the selection's
+// exact size, which is the form the surface images are loaded from.
+void prepareSurface() {
+  if (editorState.surfaceState != kSurfaceMustPrepare) return;
+  const Rect& s = editorState.selection;
+  editStage.moveControl(std::nullopt, std::nullopt, s.right - s.left + 1, s.bottom - s.top + 1);
+  editStage.setStageBackground(newestSnapshot(undoHistory));
+  const int width = editStage.width(), height = editStage.height();
+  if (!workImage.loadFromPicture(editStage.captureStage(0, 0, width, height))) return;
+  if (!baseImage.loadFromPicture(editStage.captureStage(0, 0, width, height))) return;
+  if (!workGraphics.fromImage(workImage)) return;
+  workGraphics.setSmoothingMode(kSmoothingAntiAlias);
+  editorState.surfaceState = kSurfacePrepared;
+}
+
+void reloadSurface() {
+  baseImage.loadFromPicture(newestSnapshot(undoHistory));
+  workGraphics.drawImage(baseImage, 0, 0);
+}

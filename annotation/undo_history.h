@@ -1,0 +1,43 @@
+// The annotated picture of the selection lives in three forms: the undo history (whole BMPs of
+// the selection, oldest first: entry 0 the unannotated cut, then one per committed drawing), the
+// drawing surface (workImage, baseImage, workGraphics) and the selection sprite's picture. This
+// module keeps the first two in step.
+//
+// Between strokes baseImage and workImage hold the newest snapshot's pixels, at the selection's
+// exact size, as 32-bit images; only a text being edited shows on workImage alone. An empty
+// history has no newest snapshot: newestSnapshot then gives the empty picture.
+#pragma once
+
+#include "app/globals.h"
+#include "ui/picture.h"
+
+// editorState.surfaceState
+inline constexpr int kSurfaceUntouched = 0;    // start value: never prepared
+inline constexpr int kSurfaceRectChanged = 1;  // the selection rectangle changed since the surface was prepared
+inline constexpr int kSurfacePrepared = 9;     // the surface holds the newest snapshot
+inline constexpr int kSurfaceMustPrepare = 10; // enterEditing found it stale; prepareSurface acts on this only
+
+// Appends the picture unless the newest entry has the same bytes, so re-encoding an unchanged
+// surface adds nothing. The entry shares the caller's immutable buffer, which is as good as a copy.
+void pushSnapshot(UndoHistory& history, const PictureBytes& picture);
+// Drops the newest entry; nothing on an empty history.
+void popSnapshot(UndoHistory& history);
+PictureBytes newestSnapshot(const UndoHistory& history);
+
+// A tool was chosen (or save, copy or pinning begins): the toolbar shows the current tool, the
+// mode becomes annotate, choosing the same tool again flips panelOpen, the history gets its
+// unannotated picture, the frame hides and the surface is prepared if it is stale.
+//
+// The surface counts as stale not only when the rectangle changed but whenever the history was
+// empty on entry: an empty history means a new editing session (after a cancel or an undo of the
+// last picture), and the surface may still hold drawings of the session before, even when the
+// new selection has exactly the old rectangle.
+void enterEditing();
+
+// Loads workImage and baseImage from the newest snapshot through the edit stage and puts
+// workGraphics on workImage; only when surfaceState is kSurfaceMustPrepare. Leaves surfaceState
+// at kSurfaceMustPrepare when the surface cannot be loaded, so the next entry tries again.
+void prepareSurface();
+
+// After an undo: baseImage from the new newest snapshot, drawn over workImage.
+void reloadSurface();
