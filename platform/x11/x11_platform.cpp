@@ -1,5 +1,8 @@
 #include "platform/x11/x11_platform.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
@@ -63,6 +66,14 @@ QRegion logicalRegion(const std::vector<PixelBox>& boxes, qreal ratio) {
 
 }  // namespace
 
+void traceStartup(const char* what) {
+  static const bool on = qEnvironmentVariableIsSet("ORVEX_TRACE_STARTUP");
+  static const auto start = std::chrono::steady_clock::now();
+  if (!on) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(stderr, "%8.1f %s\n", ms, what);
+}
+
 // ---- CaptureWindow ----
 
 CaptureWindow::CaptureWindow(X11Platform& platform) : platform_(platform), store_(this) {
@@ -114,7 +125,10 @@ void CaptureWindow::presentDirty() {
   }
   store_.endPaint();
   store_.flush(region);
-  if (platform_.captureWindowFirstPainted) std::exchange(platform_.captureWindowFirstPainted, nullptr)();
+  if (platform_.captureWindowFirstPainted) {
+    traceStartup("first frame flushed");
+    std::exchange(platform_.captureWindowFirstPainted, nullptr)();
+  }
 }
 
 void CaptureWindow::grabKeyboard(bool on) { setKeyboardGrabEnabled(on); }
@@ -144,6 +158,21 @@ void CaptureWindow::exposeEvent(QExposeEvent*) {
   presentDirty();
   requestActivate();
   grabKeyboard(true);
+}
+
+void CaptureWindow::prepare(const QRect& geometry) {
+  setGeometry(geometry);
+  create();
+  store_.resize(size());
+  store_.beginPaint(QRegion(QRect(QPoint(0, 0), size())));
+  if (auto* image = dynamic_cast<QImage*>(store_.paintDevice())) {
+    // A fresh full-screen buffer faults in page by page on first touch; do it now, off the
+    // first frame's path.
+    uchar* bits = image->bits();
+    const qsizetype bytes = image->sizeInBytes();
+    for (qsizetype i = 0; i < bytes; i += 4096) bits[i] = 0;
+  }
+  store_.endPaint();
 }
 
 void CaptureWindow::resizeEvent(QResizeEvent*) {
@@ -182,8 +211,9 @@ void CaptureWindow::keyPressEvent(QKeyEvent* e) {
 
 // ---- X11Platform ----
 
-X11Platform::X11Platform(PictureBytes screen) : screen_(std::move(screen)) {
+X11Platform::X11Platform() {
   window_ = std::make_unique<CaptureWindow>(*this);
+  if (const QScreen* s = QGuiApplication::primaryScreen()) window_->prepare(s->geometry());
   const QPoint logical = QCursor::pos();
   const qreal r = ratio();
   pointer_ = {static_cast<int>(logical.x() * r), static_cast<int>(logical.y() * r)};

@@ -20,6 +20,9 @@ class CaptureWindow : public QWindow {
   void setStage(SpriteStage* stage);
   void presentDirty();  // composes and flushes what the stage marked dirty
   void grabKeyboard(bool on);
+  // Creates the native window (unmapped) with its frame memory at the given logical geometry and
+  // touches that memory once, so the first frame does not wait for either.
+  void prepare(const QRect& geometry);
 
  protected:
   bool event(QEvent* e) override;
@@ -42,8 +45,10 @@ class CaptureWindow : public QWindow {
 
 class X11Platform : public Platform {
  public:
-  // screen: the capture taken before Qt started.
-  explicit X11Platform(PictureBytes screen);
+  // Prepares the full-screen window at once; the capture taken before Qt started comes with
+  // setScreen, before the program starts.
+  X11Platform();
+  void setScreen(PictureBytes screen) { screen_ = std::move(screen); }
   ~X11Platform() override;
 
   int screenWidth() const override;
@@ -78,3 +83,6 @@ class X11Platform : public Platform {
   int pointerShape_ = -1;
   bool windowDestroyed_ = false;
 };
+
+// With ORVEX_TRACE_STARTUP set, prints "<ms since main> <what>" to stderr: where start-up time goes.
+void traceStartup(const char* what);

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>  // last: its macros (None, Status) clash with ordinary names
 
 int main(int argc, char** argv) {
+  traceStartup("main");
   // The frozen moment is the moment of launch: the capture is taken first thing, on its own
   // connection and thread, and turned into a picture while Qt starts on the main thread.
   Display* dpy = XOpenDisplay(nullptr);
@@ -23,9 +24,11 @@ int main(int argc, char** argv) {
   std::thread grabber([dpy, &screen] {
     screen = grabRootWindow(dpy);
     XCloseDisplay(dpy);
+    traceStartup("screen grabbed");
     // The backdrop is the screen dimmed; dimming it here, while Qt starts, takes it off the path
     // to the first frame (the program's own request then finds it done).
     (void)dimPicture(screen, kBackdropPercent);
+    traceStartup("backdrop dimmed");
   });
   qputenv("QT_QPA_PLATFORM", "xcb");
   // The overlay paints with the raster engine: probing for GL integration only delays the
@@ -34,10 +37,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ORVEX"));
   QApplication::setQuitOnLastWindowClosed(false);
+  traceStartup("application up");
+  // The window and its frame memory are made while the capture thread still works.
+  X11Platform platform;
+  traceStartup("window prepared");
   grabber.join();
-  X11Platform platform(std::move(screen));
+  platform.setScreen(std::move(screen));
   setPlatform(&platform);
   startProgram();
+  traceStartup("program started");
   const int code = QApplication::exec();
   resetProgramState();  // the drawing layer's fonts and images must not outlive the application
   setPlatform(nullptr);
