@@ -83,6 +83,11 @@ class Platform {
   // Every top-level window, front to back.
   virtual std::vector<PlatformWindow> topLevelWindows() = 0;
 
+  // What the screen shows now (this program's windows included) in a rectangle, as a 24-bit
+  // BMP: the snapshot of a live window that a picture must stand in for. Clipped to the screen;
+  // empty when nothing of the rectangle is on it.
+  virtual PictureBytes snapshotScreenArea(int x, int y, int width, int height) = 0;
+
   // The installed font families, in the system's order.
   virtual std::vector<std::string> fontFamilies() const = 0;
 

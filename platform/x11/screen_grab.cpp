@@ -1,5 +1,7 @@
 #include "platform/x11/screen_grab.h"
 
+#include <algorithm>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -87,6 +89,26 @@ PictureBytes grabRootWindow(_XDisplay* dpy) {
       picture = toBmp(image);
       XDestroyImage(image);
     }
+  }
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
+  return picture;
+}
+
+PictureBytes grabRootArea(_XDisplay* dpy, int x, int y, int width, int height) {
+  if (!dpy) return {};
+  const int screen = DefaultScreen(dpy);
+  const int sw = DisplayWidth(dpy, screen), sh = DisplayHeight(dpy, screen);
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const long long x1 = std::min<long long>(static_cast<long long>(x) + width, sw);
+  const long long y1 = std::min<long long>(static_cast<long long>(y) + height, sh);
+  if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return {};
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  PictureBytes picture;
+  if (XImage* image = XGetImage(dpy, RootWindow(dpy, screen), x0, y0, static_cast<unsigned>(x1 - x0),
+                                static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap)) {
+    picture = toBmp(image);
+    XDestroyImage(image);
   }
   XSync(dpy, False);
   XSetErrorHandler(previous);

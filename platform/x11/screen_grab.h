@@ -9,3 +9,8 @@ struct _XDisplay;
 // image-size field filled in. MIT-SHM when the server offers it, else a plain XGetImage.
 // Empty when the display cannot be read.
 PictureBytes grabRootWindow(_XDisplay* display);
+
+// What the screen shows now in a rectangle of the default screen's root (device pixels), as a
+// 24-bit BMP: a window snapshot. Clipped to the screen; empty when nothing of it is on screen
+// or the display cannot be read.
+PictureBytes grabRootArea(_XDisplay* display, int x, int y, int width, int height);

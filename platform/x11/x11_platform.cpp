@@ -17,6 +17,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "platform/x11/screen_grab.h"
 #include "platform/x11/window_list.h"
 #include "ui/sprite_stage.h"
 #include "ui/timer.h"
@@ -331,6 +332,11 @@ std::vector<PlatformWindow> X11Platform::topLevelWindows() {
   for (const QWindow* w : QGuiApplication::allWindows())
     if (w->handle()) own.windows.push_back(w->winId());
   return listTopLevelWindows(x11->display(), own);
+}
+
+PictureBytes X11Platform::snapshotScreenArea(int x, int y, int width, int height) {
+  auto* x11 = !qGuiApp ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return grabRootArea(x11 ? x11->display() : nullptr, x, y, width, height);
 }
 
 std::vector<std::string> X11Platform::fontFamilies() const {

@@ -69,6 +69,7 @@ class X11Platform : public Platform {
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
   std::vector<PlatformWindow> topLevelWindows() override;
+  PictureBytes snapshotScreenArea(int x, int y, int width, int height) override;
   std::vector<std::string> fontFamilies() const override;
   void quit(int exitCode) override;
 

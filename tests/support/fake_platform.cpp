@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 FakePlatform::FakePlatform() { setPlatform(this); }
@@ -60,4 +62,19 @@ void FakePlatform::closeCaptureWindow() {
 void FakePlatform::quit(int code) {
   exitCode = code;
   closeCaptureWindow();
+}
+
+PictureBytes FakePlatform::snapshotScreenArea(int x, int y, int w, int h) {
+  const auto info = readBmpInfo(screen);
+  if (!info || info->bitCount != 24) return {};
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, info->width), y1 = std::min(y + h, info->height);
+  if (w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0) return {};
+  PictureBytes out = makeBlankBmp(x1 - x0, y1 - y0, 24);
+  const auto outInfo = readBmpInfo(out);
+  uint8_t* d = out.mutableData();
+  for (int r = 0; r < y1 - y0; ++r)
+    std::memcpy(d + outInfo->rowOffset(r), screen.data() + info->rowOffset(y0 + r) + static_cast<size_t>(x0) * 3,
+                static_cast<size_t>(x1 - x0) * 3);
+  return out;
 }

@@ -74,6 +74,8 @@ class FakePlatform : public Platform {
     messages.push_back({text, title, icon});
   }
   std::vector<PlatformWindow> topLevelWindows() override { return windows; }
+  // The screen does not change on the fake: a snapshot is a cut of `screen`.
+  PictureBytes snapshotScreenArea(int x, int y, int w, int h) override;
   std::vector<std::string> fontFamilies() const override { return families; }
   void quit(int code) override;
 
