@@ -3,8 +3,8 @@
 // drawing surface (workImage, baseImage, workGraphics) and the selection sprite's picture. This
 // module keeps the first two in step.
 //
-// Between strokes baseImage and workImage hold the newest snapshot's pixels, at the selection's
-// exact size, as 32-bit images; only a text being edited shows on workImage alone. An empty
+// Between strokes baseImage and workImage hold the newest snapshot's pixels at the selection's
+// exact size; only a text being edited shows on workImage alone. An empty
 // history has no newest snapshot: newestSnapshot then gives the empty picture.
 #pragma once
 

@@ -210,7 +210,9 @@ TEST_F(Editing, TheFirstToolPushesTheUnannotatedPictureAndPreparesTheSurface) {
     const ButtonPictures& looks = buttonPictures[b];
     EXPECT_EQ(mainStage.sprite(toolbarSprites[b])->picture, b == 1 ? looks.highlighted : looks.normal);
   }
-  // Draw with it: the surface is a live graphics on workImage.
+  // Draw with it: the surface is an antialiased graphics on workImage.
+  ASSERT_NE(workGraphics.handle(), nullptr);
+  EXPECT_EQ(static_cast<const GpGraphics*>(workGraphics.handle())->smoothingMode, kSmoothingAntiAlias);
   markSurface();
   EXPECT_TRUE(surfaceMarked());
 }
