@@ -115,6 +115,25 @@ TEST(SelectionRules, CropCutsEveryDepthAndRefusesWhatItCannotCut) {
   compressed.mutableData()[30] = 1;
   EXPECT_TRUE(cropPicture(compressed, 0, 0, 1, 1).empty());
 
+  // 16 bits: two bytes a pixel, rows padded to four bytes.
+  std::vector<uint8_t> sixteen(54 + 8 * 2, 0);
+  sixteen[0] = 'B';
+  sixteen[1] = 'M';
+  writeU32(sixteen.data() + 10, 54);
+  writeU32(sixteen.data() + 14, 40);
+  writeU32(sixteen.data() + 18, 3);
+  writeU32(sixteen.data() + 22, 2);
+  writeU16(sixteen.data() + 26, 1);
+  writeU16(sixteen.data() + 28, 16);
+  for (int i = 0; i < 16; ++i) sixteen[54 + static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+  const PictureBytes cut16 = cropPicture(PictureBytes(sixteen), 1, 0, 2, 1);  // the top row's last two pixels
+  const auto info16 = readBmpInfo(cut16);
+  ASSERT_TRUE(info16.has_value());
+  EXPECT_EQ(info16->bitCount, 16);
+  EXPECT_EQ(info16->width, 2);
+  // The top row is stored second (bottom-up): bytes 8..13, pixels 1 and 2 are bytes 10..13.
+  EXPECT_TRUE(std::equal(cut16.data() + 54, cut16.data() + 58, std::vector<uint8_t>{11, 12, 13, 14}.begin()));
+
   // 8 bits: the colour table comes along, the indices are cut.
   std::vector<uint8_t> eight(1078 + 4 * 2, 0);
   eight[0] = 'B';
