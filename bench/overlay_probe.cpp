@@ -97,6 +97,13 @@ int main(int argc, char** argv) {
   const Window backdrop = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
                                         CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
   XMapWindow(d, backdrop);
+  // A small window under the pointer: a tool that frames the window under the pointer shows
+  // that one bright and dims the rest, so most samples still change.
+  attrs.background_pixel = 0x64c896;
+  const Window spot = XCreateWindow(d, root, w / 2 - 100, h / 2 - 100, 200, 200, 0, CopyFromParent, InputOutput,
+                                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(d, spot);
+  XWarpPointer(d, 0, root, 0, 0, 0, 0, w / 2, h / 2);
   XSync(d, False);
   for (int i = 0; i < 2000 && sampleGrid(d, root, w, h).front() != 0xc89664; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
