@@ -50,6 +50,8 @@ Rect clampedMove(const Rect& s, int dx, int dy, int W, int H) {
 
 }  // namespace
 
+void followPointer();
+
 Rect rectFromPoints(Point a, Point b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
@@ -136,6 +138,14 @@ void showSelection(const Rect& rect) {
 }
 
 void onMainTick() {
+  const EditorState before = editorState;
+  followPointer();
+  // The tick follows only the pointer and the state; when it changed nothing, neither will the
+  // next one until the user does something, so the timer may sleep till then.
+  if (editorState == before) mainTimer.doze();
+}
+
+void followPointer() {
   Platform& p = platform();
   const Point c = p.pointerPosition();
   const std::string& mode = editorState.mode;

@@ -72,6 +72,10 @@ class Platform {
   // Timers: tick `timer` every intervalMs (already at least the shortest interval) until stopped.
   virtual void startTimer(Timer& timer, int intervalMs) = 0;
   virtual void stopTimer(Timer& timer) = 0;
+  // Lets a running timer sleep until the next user input (pointer, wheel or key on the capture
+  // window), when it ticks again at its interval: for a handler that only follows the input and
+  // has just found nothing to do, so an idle overlay does not wake at all.
+  virtual void dozeTimer(Timer& timer) = 0;
   // Runs the events already queued, then returns.
   virtual void processPendingEvents() = 0;
 

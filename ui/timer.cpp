@@ -20,3 +20,7 @@ void Timer::reset() {
   setPeriod(0);
   onTick = nullptr;
 }
+
+void Timer::doze() {
+  if (period_ > 0 && hasPlatform()) platform().dozeTimer(*this);
+}

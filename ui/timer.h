@@ -25,6 +25,10 @@ class Timer {
   // Stops without a handler call and forgets the handler: the start state.
   void reset();
 
+  // No ticks until the next user input; the period stays as it is. For a handler whose result
+  // depends only on the input and that just changed nothing.
+  void doze();
+
   // Called by the platform when the interval has passed.
   void tick() {
     if (onTick) onTick();

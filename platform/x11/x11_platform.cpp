@@ -88,10 +88,25 @@ void CaptureWindow::setStage(SpriteStage* stage) {
   stage_ = stage;
   if (!stage_) return;
   stage_->onDirty = [this] {
-    if (updatePending_) return;
-    updatePending_ = true;
-    requestUpdate();
+    if (batching_) {
+      dirtyInBatch_ = true;
+      return;
+    }
+    scheduleUpdate();
   };
+}
+
+void CaptureWindow::scheduleUpdate() {
+  if (updatePending_) return;
+  updatePending_ = true;
+  requestUpdate();
+}
+
+void CaptureWindow::endBatch() {
+  batching_ = false;
+  // A tick that set everything back as it was leaves nothing to paint: no update is asked for,
+  // so an idle overlay wakes only for its timer.
+  if (std::exchange(dirtyInBatch_, false) && stage_ && !stage_->dirtyBoxes().empty()) scheduleUpdate();
 }
 
 Point CaptureWindow::devicePoint(const QPointF& logical) const {
@@ -203,10 +218,12 @@ void CaptureWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CaptureWindow::wheelEvent(QWheelEvent* e) {
+  platform_.noteInput();
   if (stage_) stage_->wheelTurned(e->angleDelta().y(), keyState(e->modifiers()));
 }
 
 void CaptureWindow::keyPressEvent(QKeyEvent* e) {
+  platform_.noteInput();
   if (e->key() == Qt::Key_Escape) platform_.closeCaptureWindow();
 }
 
@@ -283,14 +300,32 @@ void X11Platform::startTimer(Timer& timer, int intervalMs) {
   if (!q) {
     q = new QTimer();
     q->setTimerType(Qt::PreciseTimer);
-    QObject::connect(q, &QTimer::timeout, [&timer] { timer.tick(); });
+    QObject::connect(q, &QTimer::timeout, [this, &timer] {
+      window_->beginBatch();
+      timer.tick();
+      window_->endBatch();
+    });
   }
   q->start(intervalMs);
 }
 
 void X11Platform::stopTimer(Timer& timer) {
+  dozing_.erase(&timer);
   const auto it = timers_.find(&timer);
   if (it != timers_.end()) it->second->stop();
+}
+
+void X11Platform::dozeTimer(Timer& timer) {
+  const auto it = timers_.find(&timer);
+  if (it == timers_.end() || !it->second->isActive()) return;
+  dozing_[&timer] = it->second->interval();
+  it->second->stop();
+}
+
+void X11Platform::noteInput() {
+  if (dozing_.empty()) return;
+  for (const auto& [timer, interval] : dozing_) timers_[timer]->start(interval);
+  dozing_.clear();
 }
 
 void X11Platform::processPendingEvents() { QCoreApplication::processEvents(); }

@@ -23,6 +23,9 @@ class CaptureWindow : public QWindow {
   // Creates the native window (unmapped) with its frame memory at the given logical geometry and
   // touches that memory once, so the first frame does not wait for either.
   void prepare(const QRect& geometry);
+  // Changes made between the two are weighed once at the end; only real ones ask for a paint.
+  void beginBatch() { batching_ = true; }
+  void endBatch();
 
  protected:
   bool event(QEvent* e) override;
@@ -39,7 +42,10 @@ class CaptureWindow : public QWindow {
   X11Platform& platform_;
   SpriteStage* stage_ = nullptr;
   QBackingStore store_;
+  void scheduleUpdate();
   bool updatePending_ = false;
+  bool batching_ = false;
+  bool dirtyInBatch_ = false;
   bool activatedOnce_ = false;
 };
 
@@ -65,6 +71,7 @@ class X11Platform : public Platform {
   void setPointerShape(int code) override;
   void startTimer(Timer& timer, int intervalMs) override;
   void stopTimer(Timer& timer) override;
+  void dozeTimer(Timer& timer) override;
   void processPendingEvents() override;
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
@@ -73,13 +80,19 @@ class X11Platform : public Platform {
   std::vector<std::string> fontFamilies() const override;
   void quit(int exitCode) override;
 
-  void notePointer(Point p) { pointer_ = p; }
+  void notePointer(Point p) {
+    pointer_ = p;
+    noteInput();
+  }
+  // User input on the capture window: dozing timers tick again.
+  void noteInput();
   qreal ratio() const;
 
  private:
   PictureBytes screen_;
   std::unique_ptr<CaptureWindow> window_;
   std::map<Timer*, QTimer*> timers_;
+  std::map<Timer*, int> dozing_;  // interval of each dozing timer
   Point pointer_;
   int pointerShape_ = -1;
   bool windowDestroyed_ = false;

@@ -65,11 +65,29 @@ TEST_F(Selecting, HoverFramesTheChildThenTheWindowAndAClickSelects) {
   EXPECT_EQ(mainStage.spriteLeft(toolbarSprites[14]), 5);
   EXPECT_EQ(mainStage.spriteTop(toolbarSprites[14]), 204);
   EXPECT_EQ(at(6, 210), frameWord(0xFFFFFF));
-  // Ticks with nothing new repaint nothing.
+  // Ticks with nothing new repaint nothing, and the timer sleeps until the pointer moves.
   tick();
   mainStage.paintDirty();
   fake.advance(100);
   EXPECT_TRUE(mainStage.dirtyBoxes().empty());
+  EXPECT_TRUE(fake.dozing(mainTimer));
+  EXPECT_EQ(mainTimer.period(), 1);
+  fake.movePointer(100, 150);
+  EXPECT_FALSE(fake.dozing(mainTimer));
+  tick();
+  EXPECT_EQ(editorState.hitZone, kZoneInside);
+  EXPECT_EQ(fake.pointerShape, kPointerMove);
+}
+
+TEST_F(Selecting, AutoFrameSleepsWhileThePointerRests) {
+  fake.movePointer(200, 150);
+  tick();
+  tick();
+  EXPECT_TRUE(fake.dozing(mainTimer));
+  // Waking, it frames what is under the pointer now.
+  fake.movePointer(90, 100);
+  tick();
+  expectBright({70, 80, 119, 119});
 }
 
 TEST_F(Selecting, DragThenResizeAndMove) {

@@ -28,13 +28,27 @@ void FakePlatform::advance(int ms) {
   now_ = end;
 }
 
+void FakePlatform::dozeTimer(Timer& t) {
+  auto it = timers_.find(&t);
+  if (it == timers_.end()) return;
+  dozing_[&t] = it->second.interval;
+  timers_.erase(it);
+}
+
+// Input wakes dozing timers; they tick again one interval later.
+void FakePlatform::wake() {
+  for (const auto& [timer, interval] : dozing_) timers_[timer] = {interval, now_ + interval};
+  dozing_.clear();
+}
+
 void FakePlatform::movePointer(int x, int y) {
+  wake();
   pointer_ = {x, y};
   if (stage) stage->pointerMoved(x, y);
 }
 
 void FakePlatform::press(PointerButton b, int x, int y, int keys) {
-  movePointer(x, y);
+  movePointer(x, y);  // wakes dozing timers
   if (stage) stage->pointerPressed(b, x, y, keys);
 }
 

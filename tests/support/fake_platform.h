@@ -47,7 +47,7 @@ class FakePlatform : public Platform {
   void press(PointerButton b, int x, int y, int keys = 0);
   void release(PointerButton b, int x, int y, int keys = 0);
   int now() const { return now_; }
-  bool running(const Timer& t) const { return timers_.count(&t) != 0; }
+  bool running(const Timer& t) const { return timers_.count(&t) != 0 || dozing_.count(&t) != 0; }
 
   // Platform
   int screenWidth() const override { return width; }
@@ -67,7 +67,12 @@ class FakePlatform : public Platform {
   Point pointerPosition() const override { return pointer_; }
   void setPointerShape(int code) override { pointerShape = code; }
   void startTimer(Timer& t, int intervalMs) override;
-  void stopTimer(Timer& t) override { timers_.erase(&t); }
+  void stopTimer(Timer& t) override {
+    timers_.erase(&t);
+    dozing_.erase(&t);
+  }
+  void dozeTimer(Timer& t) override;
+  bool dozing(const Timer& t) const { return dozing_.count(&t) != 0; }
   void processPendingEvents() override {}
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override {
@@ -82,6 +87,8 @@ class FakePlatform : public Platform {
  private:
   struct Scheduled { int interval; int due; };
   std::map<const Timer*, Scheduled> timers_;
+  std::map<const Timer*, int> dozing_;  // interval, until the next input
+  void wake();
   int now_ = 0;
   Point pointer_;
 };
