@@ -268,6 +268,10 @@ void SpriteStage::detachFrame() {
   markAllDirty();
 }
 
+// A tick of a drag dirties some forty small boxes (the selection's bands, twelve frame sprites
+// twice); past this many the whole bounding box is painted instead.
+constexpr size_t kMaxDirtyBoxes = 128;
+
 void SpriteStage::markDirty(const PixelBox& box) {
   PixelBox add = intersect(box, {0, 0, width_, height_});
   if (add.empty()) return;
@@ -284,7 +288,7 @@ void SpriteStage::markDirty(const PixelBox& box) {
     }
   }
   dirty_.push_back(add);
-  if (dirty_.size() > 32) {
+  if (dirty_.size() > kMaxDirtyBoxes) {
     PixelBox all;
     for (const PixelBox& d : dirty_) all = unite(all, d);
     dirty_.assign(1, all);

@@ -54,10 +54,19 @@ Qt::CursorShape toCursorShape(int code) {
   }
 }
 
-// Device-pixel boxes to the logical region Qt paints and flushes, rounded outward.
+// Device-pixel boxes to the logical region Qt paints and flushes, rounded outward. Every
+// rectangle of a region costs a request of its own, so many boxes (a drag's thin bands and frame
+// lines) go as their bounding box: the pixels between them are unchanged and cheap to resend.
 QRegion logicalRegion(const std::vector<PixelBox>& boxes, qreal ratio) {
+  constexpr size_t kMostRectangles = 6;
+  std::vector<PixelBox> merged;
+  if (boxes.size() > kMostRectangles) {
+    PixelBox all;
+    for (const PixelBox& b : boxes) all = unite(all, b);
+    merged.push_back(all);
+  }
   QRegion region;
-  for (const PixelBox& b : boxes) {
+  for (const PixelBox& b : merged.empty() ? boxes : merged) {
     const int x0 = static_cast<int>(std::floor(b.x / ratio)), y0 = static_cast<int>(std::floor(b.y / ratio));
     const int x1 = static_cast<int>(std::ceil(b.right() / ratio)), y1 = static_cast<int>(std::ceil(b.bottom() / ratio));
     region += QRect(x0, y0, x1 - x0, y1 - y0);
@@ -106,7 +115,9 @@ void CaptureWindow::endBatch() {
   batching_ = false;
   // A tick that set everything back as it was leaves nothing to paint: no update is asked for,
   // so an idle overlay wakes only for its timer.
-  if (std::exchange(dirtyInBatch_, false) && stage_ && !stage_->dirtyBoxes().empty()) scheduleUpdate();
+  // What a tick changed is presented at once: the tick already woke the process, and a separate
+  // update request would wake it a second time.
+  if (std::exchange(dirtyInBatch_, false) && stage_ && !stage_->dirtyBoxes().empty()) presentDirty();
 }
 
 Point CaptureWindow::devicePoint(const QPointF& logical) const {
