@@ -11,16 +11,13 @@
 
 namespace {
 
-// Copies a ZPixmap image into 24-bit BMP rows (bottom-up, zero padding).
-PictureBytes toBmp(XImage* image) {
-  PictureBytes bmp = makeBlankBmp(image->width, image->height, 24);
-  if (bmp.empty()) return {};
-  const auto info = readBmpInfo(bmp);
+// Copies the rows of a ZPixmap image into rows firstRow.. of a 24-bit BMP (bottom-up, padded).
+void toBmpRows(XImage* image, PictureBytes& bmp, const BmpInfo& info, int firstRow) {
   uint8_t* data = bmp.mutableData();
   const bool fast = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
                     image->blue_mask == 0xff && image->byte_order == LSBFirst;
   for (int y = 0; y < image->height; ++y) {
-    uint8_t* out = data + info->rowOffset(y);
+    uint8_t* out = data + info.rowOffset(firstRow + y);
     if (fast) {
       const uint8_t* in = reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
       for (int x = 0; x < image->width; ++x, in += 4, out += 3) {
@@ -44,25 +41,46 @@ PictureBytes toBmp(XImage* image) {
       out[2] = channel(image->red_mask);
     }
   }
+}
+
+PictureBytes toBmp(XImage* image) {
+  PictureBytes bmp = makeBlankBmp(image->width, image->height, 24);
+  if (bmp.empty()) return {};
+  toBmpRows(image, bmp, *readBmpInfo(bmp), 0);
   return bmp;
 }
+
+// The server copies the screen in bands of this many, so a large screen does not hold it (and
+// every other client, such as our own toolkit starting up) busy for one long request; each band
+// is converted while the next one is fetched.
+constexpr int kBandRows = 256;
 
 PictureBytes grabShm(Display* dpy, Window root, int w, int h) {
   int major = 0, minor = 0;
   Bool pixmaps = False;
   if (!XShmQueryVersion(dpy, &major, &minor, &pixmaps)) return {};
   const int screen = DefaultScreen(dpy);
+  const int band = std::min(h, kBandRows);
   XShmSegmentInfo shm{};
   XImage* image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
-                                  ZPixmap, nullptr, &shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
+                                  ZPixmap, nullptr, &shm, static_cast<unsigned>(w), static_cast<unsigned>(band));
   if (!image) return {};
   PictureBytes result;
-  shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h), IPC_CREAT | 0600);
+  shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(band), IPC_CREAT | 0600);
   if (shm.shmid >= 0) {
     shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shm.readOnly = False;
     if (shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy, &shm)) {
-      if (XShmGetImage(dpy, root, image, 0, 0, AllPlanes)) result = toBmp(image);
+      PictureBytes bmp = makeBlankBmp(w, h, 24);
+      const auto info = readBmpInfo(bmp);
+      bool ok = info.has_value();
+      for (int y = 0; ok && y < h; y += band) {
+        image->height = std::min(band, h - y);
+        ok = XShmGetImage(dpy, root, image, 0, y, AllPlanes);
+        if (ok) toBmpRows(image, bmp, *info, y);
+      }
+      if (ok) result = std::move(bmp);
+      image->height = band;
       XShmDetach(dpy, &shm);
       XSync(dpy, False);
     }

@@ -191,15 +191,6 @@ void CaptureWindow::prepare(const QRect& geometry) {
   setGeometry(geometry);
   create();
   store_.resize(size());
-  store_.beginPaint(QRegion(QRect(QPoint(0, 0), size())));
-  if (auto* image = dynamic_cast<QImage*>(store_.paintDevice())) {
-    // A fresh full-screen buffer faults in page by page on first touch; do it now, off the
-    // first frame's path.
-    uchar* bits = image->bits();
-    const qsizetype bytes = image->sizeInBytes();
-    for (qsizetype i = 0; i < bytes; i += 4096) bits[i] = 0;
-  }
-  store_.endPaint();
 }
 
 void CaptureWindow::resizeEvent(QResizeEvent*) {

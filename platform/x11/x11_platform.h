@@ -20,8 +20,8 @@ class CaptureWindow : public QWindow {
   void setStage(SpriteStage* stage);
   void presentDirty();  // composes and flushes what the stage marked dirty
   void grabKeyboard(bool on);
-  // Creates the native window (unmapped) with its frame memory at the given logical geometry and
-  // touches that memory once, so the first frame does not wait for either.
+  // Creates the native window (unmapped) and its frame memory at the given logical geometry,
+  // while the capture is still being taken, so the first frame does not wait for them.
   void prepare(const QRect& geometry);
   // Changes made between the two are weighed once at the end; only real ones ask for a paint.
   void beginBatch() { batching_ = true; }
