@@ -43,12 +43,6 @@ PictureBytes dimmed(const PictureBytes& picture, int percent) {
       kBmpHeaderSize + stride * static_cast<size_t>(info->height) > picture.size())
     return {};
 
-  percent = std::clamp(percent, 0, 100);
-  uint32_t m = 0;
-  const bool multiply = scaleByMultiply(percent, m);
-  std::array<uint8_t, 256> scaled;
-  for (int v = 0; v < 256; ++v) scaled[static_cast<size_t>(v)] = static_cast<uint8_t>(v * percent / 100);
-
   // A fresh buffer written once: headers, then each row's pixels scaled and its padding as it was.
   PictureBytes out = PictureBytes::zeroed(picture.size());
   uint8_t* d = out.mutableData();
@@ -58,19 +52,32 @@ PictureBytes dimmed(const PictureBytes& picture, int percent) {
   const size_t end = kBmpHeaderSize + stride * static_cast<size_t>(info->height);
   for (int r = 0; r < info->height; ++r) {
     const size_t at = kBmpHeaderSize + static_cast<size_t>(r) * stride;
-    const uint8_t* in = src + at;
-    uint8_t* o = d + at;
-    if (multiply)
-      for (size_t i = 0; i < rowBytes; ++i) o[i] = static_cast<uint8_t>((in[i] * m) >> 16);
-    else
-      for (size_t i = 0; i < rowBytes; ++i) o[i] = scaled[in[i]];
-    std::memcpy(o + rowBytes, in + rowBytes, stride - rowBytes);
+    dimBytes(src + at, d + at, rowBytes, percent);
+    std::memcpy(d + at + rowBytes, src + at + rowBytes, stride - rowBytes);
   }
   std::memcpy(d + end, src + end, picture.size() - end);
   return out;
 }
 
 }  // namespace
+
+void dimBytes(const uint8_t* in, uint8_t* out, size_t n, int percent) {
+  percent = std::clamp(percent, 0, 100);
+  uint32_t m = 0;
+  if (scaleByMultiply(percent, m)) {
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((in[i] * m) >> 16);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(in[i] * percent / 100);
+}
+
+void rememberDimmedPicture(const PictureBytes& source, int percent, const PictureBytes& dimmed) {
+  DimMemo& memo = dimMemo();
+  std::lock_guard<std::mutex> hold(memo.lock);
+  memo.source = source;
+  memo.result = dimmed;
+  memo.percent = percent;
+}
 
 PictureBytes dimPicture(const PictureBytes& picture, int percent) {
   DimMemo& memo = dimMemo();

@@ -55,7 +55,7 @@ PictureBytes toBmp(XImage* image) {
 // is converted while the next one is fetched.
 constexpr int kBandRows = 256;
 
-PictureBytes grabShm(Display* dpy, Window root, int w, int h) {
+PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& onBand) {
   int major = 0, minor = 0;
   Bool pixmaps = False;
   if (!XShmQueryVersion(dpy, &major, &minor, &pixmaps)) return {};
@@ -77,7 +77,9 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h) {
       for (int y = 0; ok && y < h; y += band) {
         image->height = std::min(band, h - y);
         ok = XShmGetImage(dpy, root, image, 0, y, AllPlanes);
-        if (ok) toBmpRows(image, bmp, *info, y);
+        if (!ok) break;
+        toBmpRows(image, bmp, *info, y);
+        if (onBand) onBand(bmp, *info, y, image->height);
       }
       if (ok) result = std::move(bmp);
       image->height = band;
@@ -94,18 +96,19 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h) {
 
 }  // namespace
 
-PictureBytes grabRootWindow(_XDisplay* dpy) {
+PictureBytes grabRootWindow(_XDisplay* dpy, const BandReady& onBand) {
   if (!dpy) return {};
   const int screen = DefaultScreen(dpy);
   const Window root = RootWindow(dpy, screen);
   const int w = DisplayWidth(dpy, screen), h = DisplayHeight(dpy, screen);
   // A failed MIT-SHM attach (a remote display) raises an X error; keep it from ending the program.
   XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  PictureBytes picture = grabShm(dpy, root, w, h);
+  PictureBytes picture = grabShm(dpy, root, w, h, onBand);
   if (picture.empty()) {
     if (XImage* image = XGetImage(dpy, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
       picture = toBmp(image);
       XDestroyImage(image);
+      if (onBand && !picture.empty()) onBand(picture, *readBmpInfo(picture), 0, h);
     }
   }
   XSync(dpy, False);

@@ -1,6 +1,8 @@
 // The root-window capture, taken before Qt starts so the frozen moment is the moment of launch.
 #pragma once
 
+#include <functional>
+
 #include "ui/picture.h"
 
 struct _XDisplay;
@@ -8,7 +10,10 @@ struct _XDisplay;
 // The default screen's root window from (0,0) at the screen's size, as a 24-bit BMP with the
 // image-size field filled in. MIT-SHM when the server offers it, else a plain XGetImage.
 // Empty when the display cannot be read.
-PictureBytes grabRootWindow(_XDisplay* display);
+// onBand, when given, sees the picture after each band of rows arrived (top-down rows firstRow to
+// firstRow + rows - 1 are final), to work on them while the next band is fetched.
+using BandReady = std::function<void(const PictureBytes& picture, const BmpInfo& info, int firstRow, int rows)>;
+PictureBytes grabRootWindow(_XDisplay* display, const BandReady& onBand = {});
 
 // What the screen shows now in a rectangle of the default screen's root (device pixels), as a
 // 24-bit BMP: a window snapshot. Clipped to the screen; empty when nothing of it is on screen

@@ -191,6 +191,14 @@ void CaptureWindow::prepare(const QRect& geometry) {
   setGeometry(geometry);
   create();
   store_.resize(size());
+  // A fresh full-screen buffer faults in page by page on first touch (some 8000 faults at
+  // 3840 x 2160): touch it now, while the capture is still being fetched, not in the first frame.
+  store_.beginPaint(QRegion(QRect(QPoint(0, 0), size())));
+  if (auto* image = dynamic_cast<QImage*>(store_.paintDevice())) {
+    uchar* bits = image->bits();
+    for (qsizetype i = 0; i < image->sizeInBytes(); i += 4096) bits[i] = 0;
+  }
+  store_.endPaint();
 }
 
 void CaptureWindow::resizeEvent(QResizeEvent*) {

@@ -1,6 +1,7 @@
 // orvex: freeze the screen first, then start Qt and the program.
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "app/capture_window.h"
@@ -22,13 +23,22 @@ int main(int argc, char** argv) {
   }
   PictureBytes screen;
   std::thread grabber([dpy, &screen] {
-    screen = grabRootWindow(dpy);
+    // The backdrop is the screen dimmed; each band is dimmed as it arrives, while Qt starts, so
+    // the program's own request for it later finds it done.
+    PictureBytes dimmed;
+    screen = grabRootWindow(dpy, [&dimmed](const PictureBytes& picture, const BmpInfo& info, int firstRow, int rows) {
+      if (dimmed.empty()) {
+        dimmed = PictureBytes::zeroed(picture.size());
+        std::memcpy(dimmed.mutableData(), picture.data(), info.pixelOffset);
+      }
+      uint8_t* out = dimmed.mutableData();
+      for (int r = firstRow; r < firstRow + rows; ++r)
+        dimBytes(picture.data() + info.rowOffset(r), out + info.rowOffset(r), static_cast<size_t>(info.stride),
+                 kBackdropPercent);
+    });
     XCloseDisplay(dpy);
-    traceStartup("screen grabbed");
-    // The backdrop is the screen dimmed; dimming it here, while Qt starts, takes it off the path
-    // to the first frame (the program's own request then finds it done).
-    (void)dimPicture(screen, kBackdropPercent);
-    traceStartup("backdrop dimmed");
+    traceStartup("screen grabbed and dimmed");
+    if (!screen.empty() && dimmed.size() == screen.size()) rememberDimmedPicture(screen, kBackdropPercent, dimmed);
   });
   qputenv("QT_QPA_PLATFORM", "xcb");
   // The overlay paints with the raster engine: probing for GL integration only delays the
