@@ -5,6 +5,7 @@
 #include "app/capture_window.h"
 #include "app/globals.h"
 #include "app/state_words.h"
+#include "capture/selection.h"
 #include "capture/selection_frame.h"
 #include "fake_platform.h"
 
@@ -37,11 +38,16 @@ struct Program {
   }
 };
 
+// A tick with the pointer still. The timer sleeps after the first such tick, so this is what one
+// would cost if it ran: called directly.
 void autoFramePointerStill(benchmark::State& state) {
   Program p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   p.fake.movePointer(p.fake.width / 4, p.fake.height / 2);
   p.tick();
-  for (auto _ : state) p.tick();
+  for (auto _ : state) {
+    onMainTick();
+    benchmark::DoNotOptimize(mainStage.paintDirty());
+  }
 }
 
 void autoFrameBetweenWindows(benchmark::State& state) {
