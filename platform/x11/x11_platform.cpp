@@ -127,6 +127,7 @@ Point CaptureWindow::devicePoint(const QPointF& logical) const {
 
 void CaptureWindow::presentDirty() {
   updatePending_ = false;
+  if (toucher_.joinable()) toucher_.join();
   if (!stage_ || !isExposed() || stage_->dirtyBoxes().empty()) return;
   const qreal r = devicePixelRatio();
   const QRegion region = logicalRegion(stage_->dirtyBoxes(), r);
@@ -192,13 +193,21 @@ void CaptureWindow::prepare(const QRect& geometry) {
   create();
   store_.resize(size());
   // A fresh full-screen buffer faults in page by page on first touch (some 8000 faults at
-  // 3840 x 2160): touch it now, while the capture is still being fetched, not in the first frame.
+  // 3840 x 2160): a thread touches it now, while the capture is still being fetched, instead of
+  // the first frame. Nothing paints into it before the thread is joined.
   store_.beginPaint(QRegion(QRect(QPoint(0, 0), size())));
   if (auto* image = dynamic_cast<QImage*>(store_.paintDevice())) {
     uchar* bits = image->bits();
-    for (qsizetype i = 0; i < image->sizeInBytes(); i += 4096) bits[i] = 0;
+    const qsizetype bytes = image->sizeInBytes();
+    toucher_ = std::thread([bits, bytes] {
+      for (qsizetype i = 0; i < bytes; i += 4096) bits[i] = 0;
+    });
   }
   store_.endPaint();
+}
+
+CaptureWindow::~CaptureWindow() {
+  if (toucher_.joinable()) toucher_.join();
 }
 
 void CaptureWindow::resizeEvent(QResizeEvent*) {

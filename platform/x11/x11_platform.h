@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "ui/platform.h"
 
@@ -17,6 +18,7 @@ class X11Platform;
 class CaptureWindow : public QWindow {
  public:
   explicit CaptureWindow(X11Platform& platform);
+  ~CaptureWindow() override;
   void setStage(SpriteStage* stage);
   void presentDirty();  // composes and flushes what the stage marked dirty
   void grabKeyboard(bool on);
@@ -42,6 +44,7 @@ class CaptureWindow : public QWindow {
   X11Platform& platform_;
   SpriteStage* stage_ = nullptr;
   QBackingStore store_;
+  std::thread toucher_;  // faults the frame memory in while the capture is fetched
   void scheduleUpdate();
   bool updatePending_ = false;
   bool batching_ = false;
