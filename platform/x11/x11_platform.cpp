@@ -211,6 +211,7 @@ CaptureWindow::~CaptureWindow() {
 }
 
 void CaptureWindow::resizeEvent(QResizeEvent*) {
+  if (toucher_.joinable()) toucher_.join();  // the memory it touches is about to be replaced
   store_.resize(size());
   if (stage_) {
     stage_->detachFrame();
