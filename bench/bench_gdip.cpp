@@ -2,20 +2,14 @@
 // image, a 4-pixel antialiased rectangle drawn over it, the image encoded back to BMP.
 #include <benchmark/benchmark.h>
 
+#include "bench_pictures.h"
 #include "annotation/gdip/gdip.h"
 
 namespace {
 
-PictureBytes pattern(int w, int h) {
-  PictureBytes p = makeBlankBmp(w, h, 24);
-  uint8_t* d = p.mutableData();
-  for (size_t i = kBmpHeaderSize; i < p.size(); ++i) d[i] = static_cast<uint8_t>(i * 7);
-  return p;
-}
-
 void rectangleStep(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const PictureBytes picture = pattern(w, h);
+  const PictureBytes picture = benchPicture(w, h);
   GdipImage image;
   GdipGraphics graphics;
   GdipPen pen;

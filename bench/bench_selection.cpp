@@ -2,6 +2,7 @@
 // program on the fake platform, as the capture window runs it.
 #include <benchmark/benchmark.h>
 
+#include "bench_pictures.h"
 #include "app/capture_window.h"
 #include "app/globals.h"
 #include "app/state_words.h"
@@ -11,20 +12,13 @@
 
 namespace {
 
-PictureBytes pattern(int w, int h) {
-  PictureBytes p = makeBlankBmp(w, h, 24);
-  uint8_t* d = p.mutableData();
-  for (size_t i = kBmpHeaderSize; i < p.size(); ++i) d[i] = static_cast<uint8_t>(i * 7);
-  return p;
-}
-
 // The program started on a w x h screen with two windows side by side.
 struct Program {
   FakePlatform fake;
   Program(int w, int h) {
     fake.width = w;
     fake.height = h;
-    fake.screen = pattern(w, h);
+    fake.screen = benchPicture(w, h);
     PlatformWindow left, right;
     left.rect = {w / 10, h / 10, w / 2 - 10, h * 8 / 10};
     right.rect = {w / 2 + 10, h / 10, w * 9 / 10, h * 8 / 10};

@@ -4,17 +4,10 @@
 
 #include <cstring>
 
+#include "bench_pictures.h"
 #include "ui/sprite_stage.h"
 
 namespace {
-
-PictureBytes pattern(int w, int h, uint8_t seed) {
-  PictureBytes p = makeBlankBmp(w, h, 24);
-  uint8_t* d = p.mutableData();
-  const size_t n = p.size() - kBmpHeaderSize;
-  for (size_t i = 0; i < n; ++i) d[kBmpHeaderSize + i] = static_cast<uint8_t>(i * 7 + seed);
-  return p;
-}
 
 struct Scene {
   SpriteStage stage;
@@ -23,11 +16,11 @@ struct Scene {
   Scene(int w, int h) {
     stage.reset(w, h);
     const int backdrop = stage.createSprite(0, 0);
-    stage.setSpritePicture(backdrop, pattern(w, h, 1));
-    bright = pattern(w / 2, h / 2, 2);
+    stage.setSpritePicture(backdrop, benchPicture(w, h, 1));
+    bright = benchPicture(w / 2, h / 2, 2);
     selection = stage.createSprite(w / 4, h / 4);
     stage.setSpritePicture(selection, bright);
-    const PictureBytes icon = pattern(24, 20, 3);
+    const PictureBytes icon = benchPicture(24, 20, 3);
     for (int i = 0; i < 12; ++i) {
       const int id = stage.createSprite(w / 4 + 27 * i, h * 3 / 4 + 8);
       stage.setSpritePicture(id, icon, 0x000000);
@@ -48,7 +41,7 @@ void fullFrame(benchmark::State& state) {
 void growingSelection(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Scene scene(w, h);
-  const PictureBytes a = pattern(w / 2, h / 2, 4), b = pattern(w / 2 + 3, h / 2 + 3, 4);
+  const PictureBytes a = benchPicture(w / 2, h / 2, 4), b = benchPicture(w / 2 + 3, h / 2 + 3, 4);
   bool flip = false;
   for (auto _ : state) {
     scene.stage.setSpritePicture(scene.selection, flip ? a : b);
@@ -60,7 +53,7 @@ void growingSelection(benchmark::State& state) {
 void replaceFullScreenPicture(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Scene scene(w, h);
-  const PictureBytes a = pattern(w, h, 5), b = pattern(w, h, 6);
+  const PictureBytes a = benchPicture(w, h, 5), b = benchPicture(w, h, 6);
   bool flip = false;
   for (auto _ : state) {
     scene.stage.setSpritePicture(1, flip ? a : b);

@@ -366,30 +366,33 @@ int gdipSetSmoothingMode(GpNative* object, int mode) {
   return kGdipOk;
 }
 
-int gdipDrawRectangle(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
-  countCall();
+namespace {
+
+// A closed outline (rectangle or ellipse) stroked with the pen; caps play no part in it.
+int strokeOutline(GpNative* object, GpNative* penObject, const QPainterPath& outline) {
   GpGraphics* graphics = as<GpGraphics>(object);
   GpPen* pen = as<GpPen>(penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
-  QPainterPath outline;
-  outline.addRect(QRectF(pixelPoint(x, y), QSizeF(width, height)));
   strokePath(painter, *pen, kLineCapFlat, outline);
   return kGdipOk;
 }
 
+}  // namespace
+
+int gdipDrawRectangle(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
+  countCall();
+  QPainterPath outline;
+  outline.addRect(QRectF(pixelPoint(x, y), QSizeF(width, height)));
+  return strokeOutline(object, penObject, outline);
+}
+
 int gdipDrawEllipse(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpPen* pen = as<GpPen>(penObject);
-  if (!graphics || !pen) return kGdipInvalidParameter;
-  QPainter painter(graphics->target.get());
-  preparePainter(painter, *graphics);
   QPainterPath outline;
   outline.addEllipse(QRectF(pixelPoint(x, y), QSizeF(width, height)));
-  strokePath(painter, *pen, kLineCapFlat, outline);
-  return kGdipOk;
+  return strokeOutline(object, penObject, outline);
 }
 
 int gdipDrawLine(GpNative* object, GpNative* penObject, float x1, float y1, float x2, float y2) {
