@@ -14,12 +14,20 @@ namespace {
 
 // floor(v * percent / 100) for every byte value as (v * m) >> 16: the fractions of v * percent / 100
 // are whole hundredths, and m's rounding error stays below 255 / 65536, so the result is exact.
-// The check keeps that promise honest; the plain loop vectorises, unlike a table lookup.
-bool scaleByMultiply(int percent, uint32_t& m) {
-  m = static_cast<uint32_t>((65536u * static_cast<uint32_t>(percent) + 99) / 100);
-  for (uint32_t v = 0; v < 256; ++v)
-    if ((v * m) >> 16 != v * static_cast<uint32_t>(percent) / 100) return false;
-  return true;
+// The check keeps that promise honest; the plain loop vectorises, unlike a table lookup. Worked
+// out once per percent, since rows are dimmed one by one. 0 means the check failed.
+uint32_t multiplierFor(int percent) {
+  static const std::array<uint32_t, 101> multipliers = [] {
+    std::array<uint32_t, 101> all{};
+    for (uint32_t p = 0; p <= 100; ++p) {
+      const uint32_t m = (65536u * p + 99) / 100;
+      bool exact = true;
+      for (uint32_t v = 0; v < 256; ++v) exact &= (v * m) >> 16 == v * p / 100;
+      all[p] = exact ? m : 0;
+    }
+    return all;
+  }();
+  return multipliers[static_cast<size_t>(percent)];
 }
 
 // The last dimming, so that a picture dimmed ahead of time (the screen, while the application
@@ -63,8 +71,8 @@ PictureBytes dimmed(const PictureBytes& picture, int percent) {
 
 void dimBytes(const uint8_t* in, uint8_t* out, size_t n, int percent) {
   percent = std::clamp(percent, 0, 100);
-  uint32_t m = 0;
-  if (scaleByMultiply(percent, m)) {
+  const uint32_t m = multiplierFor(percent);
+  if (m != 0 || percent == 0) {
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((in[i] * m) >> 16);
     return;
   }

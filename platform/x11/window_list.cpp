@@ -194,35 +194,36 @@ class Lister {
     return out;
   }
 
-  // A format-32 property of the given type; Xlib hands its items over as longs.
-  std::vector<long> longs(Window w, Atom property, Atom type) {
+  // A property of the given type and format as raw items (longs for format 32, bytes for 8),
+  // handed to use and then freed. Nothing when it is missing or of another type or format.
+  template <typename Use>
+  void withProperty(Window w, Atom property, Atom type, int wantFormat, Use use) {
     Atom actualType = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(dpy_, w, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data) !=
         Success)
-      return {};
+      return;
+    if (data && actualType == type && format == wantFormat) use(data, count);
+    if (data) XFree(data);
+  }
+
+  // A format-32 property of the given type; Xlib hands its items over as longs.
+  std::vector<long> longs(Window w, Atom property, Atom type) {
     std::vector<long> out;
-    if (data && actualType == type && format == 32) {
+    withProperty(w, property, type, 32, [&out](unsigned char* data, unsigned long count) {
       const long* items = reinterpret_cast<const long*>(data);
       out.assign(items, items + count);
-    }
-    if (data) XFree(data);
+    });
     return out;
   }
 
   std::string string(Window w, Atom property, Atom type) {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, w, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data) !=
-        Success)
-      return "";
     std::string out;
-    if (data && actualType == type && format == 8) out.assign(reinterpret_cast<const char*>(data), count);
-    if (data) XFree(data);
+    withProperty(w, property, type, 8, [&out](unsigned char* data, unsigned long count) {
+      out.assign(reinterpret_cast<const char*>(data), count);
+    });
     return out;
   }
 
