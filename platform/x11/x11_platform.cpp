@@ -19,6 +19,7 @@
 
 #include "platform/x11/screen_grab.h"
 #include "platform/x11/window_list.h"
+#include "platform/x11/x_screen.h"
 #include "ui/sprite_stage.h"
 #include "ui/timer.h"
 
@@ -121,8 +122,7 @@ void CaptureWindow::endBatch() {
 }
 
 Point CaptureWindow::devicePoint(const QPointF& logical) const {
-  const qreal r = devicePixelRatio();
-  return {static_cast<int>(std::floor(logical.x() * r)), static_cast<int>(std::floor(logical.y() * r))};
+  return platform_.devicePoint(logical);
 }
 
 void CaptureWindow::presentDirty() {
@@ -250,11 +250,31 @@ void CaptureWindow::keyPressEvent(QKeyEvent* e) {
 // ---- X11Platform ----
 
 X11Platform::X11Platform() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* dpy = x11 ? x11->display() : nullptr;
+  screenSize_ = xScreenSize(dpy);
+  pointer_ = xPointerPosition(dpy);
   window_ = std::make_unique<CaptureWindow>(*this);
-  if (const QScreen* s = QGuiApplication::primaryScreen()) window_->prepare(s->geometry());
-  const QPoint logical = QCursor::pos();
+  window_->prepare(logicalCover(0, 0, screenSize_.width, screenSize_.height));
+}
+
+// Qt rounds a logical size to device pixels; rounding the logical size up makes the window
+// reach at least to the last device pixel at any scale factor (1280 / 1.75 = 731.4 logical
+// would be 1279 device pixels, 732 are 1281).
+QRect X11Platform::logicalCover(int x, int y, int width, int height) const {
   const qreal r = ratio();
-  pointer_ = {static_cast<int>(logical.x() * r), static_cast<int>(logical.y() * r)};
+  return QRect(static_cast<int>(std::floor(x / r)), static_cast<int>(std::floor(y / r)),
+               static_cast<int>(std::ceil(width / r)), static_cast<int>(std::ceil(height / r)));
+}
+
+// Positions arrive as device pixels divided by the ratio; the small allowance undoes the
+// division's rounding error (1279 / 1.75 * 1.75 may come back as 1278.9999) without moving a
+// genuine fraction into the next pixel.
+Point X11Platform::devicePoint(const QPointF& logical) const {
+  const qreal r = ratio();
+  constexpr qreal kAllowance = 1.0 / 1024;
+  return {static_cast<int>(std::floor(logical.x() * r + kAllowance)),
+          static_cast<int>(std::floor(logical.y() * r + kAllowance))};
 }
 
 X11Platform::~X11Platform() {
@@ -266,15 +286,8 @@ qreal X11Platform::ratio() const {
   return s ? s->devicePixelRatio() : 1.0;
 }
 
-int X11Platform::screenWidth() const {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? static_cast<int>(std::lround(s->geometry().width() * ratio())) : 0;
-}
-
-int X11Platform::screenHeight() const {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? static_cast<int>(std::lround(s->geometry().height() * ratio())) : 0;
-}
+int X11Platform::screenWidth() const { return screenSize_.width; }
+int X11Platform::screenHeight() const { return screenSize_.height; }
 
 // The capture was taken before Qt started; hand it over once.
 PictureBytes X11Platform::captureScreen() { return std::exchange(screen_, PictureBytes()); }
@@ -282,13 +295,18 @@ PictureBytes X11Platform::captureScreen() { return std::exchange(screen_, Pictur
 void X11Platform::attachCaptureStage(SpriteStage& stage) { window_->setStage(&stage); }
 
 void X11Platform::moveCaptureWindow(int x, int y, int width, int height) {
-  const qreal r = ratio();
-  window_->setGeometry(QRect(static_cast<int>(x / r), static_cast<int>(y / r), static_cast<int>(std::ceil(width / r)),
-                             static_cast<int>(std::ceil(height / r))));
+  requestedSize_ = {width, height};
+  window_->setGeometry(logicalCover(x, y, width, height));
 }
 
-int X11Platform::captureWindowWidth() const { return static_cast<int>(std::lround(window_->width() * ratio())); }
-int X11Platform::captureWindowHeight() const { return static_cast<int>(std::lround(window_->height() * ratio())); }
+// The window may reach a device pixel past what was asked for (its logical size is rounded up);
+// the stage covers what was asked for.
+int X11Platform::captureWindowWidth() const {
+  return std::min(static_cast<int>(std::lround(window_->width() * ratio())), requestedSize_.width);
+}
+int X11Platform::captureWindowHeight() const {
+  return std::min(static_cast<int>(std::lround(window_->height() * ratio())), requestedSize_.height);
+}
 
 void X11Platform::showCaptureWindow() {
   if (!windowDestroyed_) window_->show();

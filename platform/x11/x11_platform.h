@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/x11/x_screen.h"
 #include "ui/platform.h"
 
 class QTimer;
@@ -90,9 +91,13 @@ class X11Platform : public Platform {
   // User input on the capture window: dozing timers tick again.
   void noteInput();
   qreal ratio() const;
+  Point devicePoint(const QPointF& logical) const;
 
  private:
+  QRect logicalCover(int x, int y, int width, int height) const;
   PictureBytes screen_;
+  ScreenSize screenSize_;     // the whole X screen, device pixels
+  ScreenSize requestedSize_;  // the capture window's size as the program asked for it
   std::unique_ptr<CaptureWindow> window_;
   std::map<Timer*, QTimer*> timers_;
   std::map<Timer*, int> dozing_;  // interval of each dozing timer

@@ -1,6 +1,9 @@
 // The real program on a private X server: the frozen, dimmed overlay and the ways out of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "harness.h"
 #include "overlay_checks.h"
 #include "test_scene.h"
@@ -53,12 +56,14 @@ WindowId waitForMenu(XSession& x, WindowId overlay) {
   return menu;
 }
 
-class Overlay : public ::testing::TestWithParam<int> {};  // the Qt scale factor
+class Overlay : public ::testing::TestWithParam<const char*> {};  // the Qt scale factor
 
 }  // namespace
 
+// At every scale factor, fractional ones included, the overlay covers every device pixel of the
+// screen, and a drag to the last pixel selects it.
 TEST_P(Overlay, FramesTheWindowUnderThePointerOverTheDimmedScreenAndEscEndsIt) {
-  XSession x;
+  XSession x({.width = 1280, .height = 800});
   ASSERT_TRUE(x.ok()) << x.error();
   Process client = x.startTestClient();
   ASSERT_TRUE(client.started());
@@ -69,17 +74,25 @@ TEST_P(Overlay, FramesTheWindowUnderThePointerOverTheDimmedScreenAndEscEndsIt) {
   ASSERT_EQ(scene.pixel(red->x + 5, red->y + 5), scene::kRed.colour);
 
   const Box yellow = pointAtYellow(x);
-  Launched l = launchOnScene(x, {{"QT_SCALE_FACTOR", std::to_string(GetParam())}});
+  Launched l = launchOnScene(x, {{"QT_SCALE_FACTOR", GetParam()}});
   expectOverlayFramingYellow(x, l, yellow);
   EXPECT_EQ(x.grabRoot().pixel(red->x + 5, red->y + 5), (Rgb{102, 0, 0}));
   EXPECT_EQ(x.grabRoot().pixel(2, 2), dimmed(scene::kRootColour));
+
+  // Too low for the toolbar below: it stands above, right-aligned.
+  const Point corner{x.width() - 1, x.height() - 1};
+  x.drag({960, 560}, corner);
+  expectSelectionShown(x, l.before, selectionBox(960, 560, corner.x, corner.y), "dragged to the last pixel",
+                       Box{corner.x - 339 - 10, 560 - 40, 360, 40});
 
   x.tapKey(XK_Escape);
   EXPECT_EQ(l.orvex.waitExit(), 0) << l.orvex.stderrText();
 }
 
-INSTANTIATE_TEST_SUITE_P(, Overlay, ::testing::Values(1, 2), [](const auto& info) {
-  return "scale" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(, Overlay, ::testing::Values("1", "1.25", "1.5", "1.75", "2"), [](const auto& info) {
+  std::string name = std::string("scale") + info.param;
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
 });
 
 TEST(OverlayMenu, CancelTheScreenshotEndsWithCodeZero) {

@@ -1,0 +1,18 @@
+// What the X server says about the screen and the pointer, in device pixels. Qt's own figures
+// are logical and rounded at fractional scale factors, and describe one monitor, while the
+// overlay covers the whole X screen that the capture froze.
+#pragma once
+
+#include "ui/geometry.h"
+
+struct _XDisplay;
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The default screen's size (all monitors together); 0 x 0 without a display.
+ScreenSize xScreenSize(_XDisplay* display);
+// The pointer on the default screen's root; (0, 0) without a display or off this screen.
+Point xPointerPosition(_XDisplay* display);
