@@ -76,6 +76,11 @@ class Platform {
   // window), when it ticks again at its interval: for a handler that only follows the input and
   // has just found nothing to do, so an idle overlay does not wake at all.
   virtual void dozeTimer(Timer& timer) = 0;
+  // A dozing timer ticks again at its interval. Input wakes every dozing timer, before and after
+  // its handlers run (a handler's own catch-up tick may doze, then the handler changes the
+  // state); anything else that changes what a dozing handler follows (another timer, another
+  // window) wakes it with this.
+  virtual void wakeTimer(Timer& timer) = 0;
   // Runs the events already queued, then returns.
   virtual void processPendingEvents() = 0;
 

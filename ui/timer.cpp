@@ -24,3 +24,7 @@ void Timer::reset() {
 void Timer::doze() {
   if (period_ > 0 && hasPlatform()) platform().dozeTimer(*this);
 }
+
+void Timer::wake() {
+  if (period_ > 0 && hasPlatform()) platform().wakeTimer(*this);
+}

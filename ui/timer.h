@@ -28,6 +28,9 @@ class Timer {
   // No ticks until the next user input; the period stays as it is. For a handler whose result
   // depends only on the input and that just changed nothing.
   void doze();
+  // Ticks again at its period if dozing: for a change the timer's handler follows that did not
+  // come from input.
+  void wake();
 
   // Called by the platform when the interval has passed.
   void tick() {

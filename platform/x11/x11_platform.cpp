@@ -223,28 +223,33 @@ void CaptureWindow::mousePressEvent(QMouseEvent* e) {
   const Point p = devicePoint(e->position());
   platform_.notePointer(p);
   if (stage_) stage_->pointerPressed(toButton(e->button()), p.x, p.y, keyState(e->modifiers()));
+  platform_.noteInput();
 }
 
 void CaptureWindow::mouseReleaseEvent(QMouseEvent* e) {
   const Point p = devicePoint(e->position());
   platform_.notePointer(p);
   if (stage_) stage_->pointerReleased(toButton(e->button()), p.x, p.y, keyState(e->modifiers()));
+  platform_.noteInput();
 }
 
 void CaptureWindow::mouseMoveEvent(QMouseEvent* e) {
   const Point p = devicePoint(e->position());
   platform_.notePointer(p);
   if (stage_) stage_->pointerMoved(p.x, p.y);
+  platform_.noteInput();
 }
 
 void CaptureWindow::wheelEvent(QWheelEvent* e) {
   platform_.noteInput();
   if (stage_) stage_->wheelTurned(e->angleDelta().y(), keyState(e->modifiers()));
+  platform_.noteInput();
 }
 
 void CaptureWindow::keyPressEvent(QKeyEvent* e) {
   platform_.noteInput();
   if (e->key() == Qt::Key_Escape) platform_.closeCaptureWindow();
+  platform_.noteInput();
 }
 
 // ---- X11Platform ----
@@ -364,6 +369,13 @@ void X11Platform::noteInput() {
   if (dozing_.empty()) return;
   for (const auto& [timer, interval] : dozing_) timers_[timer]->start(interval);
   dozing_.clear();
+}
+
+void X11Platform::wakeTimer(Timer& timer) {
+  const auto it = dozing_.find(&timer);
+  if (it == dozing_.end()) return;
+  timers_[&timer]->start(it->second);
+  dozing_.erase(it);
 }
 
 void X11Platform::processPendingEvents() { QCoreApplication::processEvents(); }

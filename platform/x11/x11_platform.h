@@ -76,6 +76,7 @@ class X11Platform : public Platform {
   void startTimer(Timer& timer, int intervalMs) override;
   void stopTimer(Timer& timer) override;
   void dozeTimer(Timer& timer) override;
+  void wakeTimer(Timer& timer) override;
   void processPendingEvents() override;
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
@@ -88,7 +89,9 @@ class X11Platform : public Platform {
     pointer_ = p;
     noteInput();
   }
-  // User input on the capture window: dozing timers tick again.
+  // User input on the capture window: dozing timers tick again. Called before an input event is
+  // handled and again after it, since the handler may have changed the state that a timer
+  // found unchanged while it ran (a release's catch-up tick, then the mode switch).
   void noteInput();
   qreal ratio() const;
   Point devicePoint(const QPointF& logical) const;

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -651,6 +652,14 @@ Point XSession::pointerPosition() const {
   unsigned mask;
   XQueryPointer(dpy_, DefaultRootWindow(dpy_), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
   return {rootX, rootY};
+}
+
+std::optional<XSession::PointerLook> XSession::pointerLook() const {
+  XFixesCursorImage* image = XFixesGetCursorImage(dpy_);
+  if (!image) return std::nullopt;
+  PointerLook shape{image->width, image->height, {image->xhot, image->yhot}};
+  XFree(image);
+  return shape;
 }
 
 void XSession::fakeKey(KeySymbol key, bool down) {

@@ -157,6 +157,12 @@ class XSession {
   // Press at `from`, move in `steps` even steps to `to`, release there.
   void drag(Point from, Point to, Button button = Button::Left, int steps = 8);
   Point pointerPosition() const;
+  // The pointer's shape as the server shows it now (XFixes): its size and hot spot.
+  struct PointerLook {
+    int width = 0, height = 0;
+    Point hotSpot;
+  };
+  std::optional<PointerLook> pointerLook() const;
   void keyDown(KeySymbol key);
   void keyUp(KeySymbol key);
   // Presses the keys in order and releases them in reverse: tapKeys({XK_Control_L, XK_z}).

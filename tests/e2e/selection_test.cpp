@@ -82,3 +82,22 @@ TEST_F(Selection, DragSelectsTheRegionThenHandlesResizeAndTheInsideMoves) {
   x.drag({700, 600}, {650, 550});
   expectSelectionShown(x, before, selectionBox(510, 450, 850, 680), "after moving", Box{850 - 339 - 10, 680, 360, 40});
 }
+
+// After a click the pointer rests over the selection: without any further input it takes the
+// move shape (the hover step runs although nothing moved).
+TEST_F(Selection, AfterAClickTheRestingPointerShowsTheMoveShape) {
+  const Box yellow = boxes[2];
+  const auto arrow = x.pointerLook();
+  ASSERT_TRUE(arrow.has_value());
+  x.click(centre(yellow));
+  std::optional<XSession::PointerLook> now;
+  const bool moved = waitUntil([&] {
+    now = x.pointerLook();
+    return now && !(now->hotSpot == arrow->hotSpot);
+  });
+  ASSERT_TRUE(now.has_value());
+  EXPECT_TRUE(moved) << "still the arrow's shape, hot spot " << now->hotSpot.x << "," << now->hotSpot.y;
+  // The four-way arrows are symmetric: their hot spot is the middle.
+  EXPECT_NEAR(now->hotSpot.x, now->width / 2, 2);
+  EXPECT_NEAR(now->hotSpot.y, now->height / 2, 2);
+}

@@ -61,6 +61,9 @@ TEST_F(Selecting, HoverFramesTheChildThenTheWindowAndAClickSelects) {
   tick();
   EXPECT_EQ(editorState.mode, kModeEdit);
   expectBright({50, 60, 249, 199});
+  // The pointer rests where it was released: the hover step still runs.
+  EXPECT_EQ(editorState.hitZone, kZoneInside);
+  EXPECT_EQ(fake.pointerShape, kPointerMove);
   // The bar below, as wide as it is, from x = 5 because the selection is narrower than it.
   EXPECT_EQ(mainStage.spriteLeft(toolbarSprites[14]), 5);
   EXPECT_EQ(mainStage.spriteTop(toolbarSprites[14]), 204);

@@ -41,20 +41,31 @@ void FakePlatform::wake() {
   dozing_.clear();
 }
 
+void FakePlatform::wakeTimer(Timer& t) {
+  const auto it = dozing_.find(&t);
+  if (it == dozing_.end()) return;
+  timers_[&t] = {it->second, now_ + it->second};
+  dozing_.erase(it);
+}
+
 void FakePlatform::movePointer(int x, int y) {
   wake();
   pointer_ = {x, y};
   if (stage) stage->pointerMoved(x, y);
+  wake();
 }
 
+// As on the real window, input wakes dozing timers before and after its handlers run.
 void FakePlatform::press(PointerButton b, int x, int y, int keys) {
-  movePointer(x, y);  // wakes dozing timers
+  movePointer(x, y);
   if (stage) stage->pointerPressed(b, x, y, keys);
+  wake();
 }
 
 void FakePlatform::release(PointerButton b, int x, int y, int keys) {
   movePointer(x, y);
   if (stage) stage->pointerReleased(b, x, y, keys);
+  wake();
 }
 
 int FakePlatform::popupMenu(const std::string& title, const std::vector<std::string>& items) {

@@ -72,6 +72,7 @@ class FakePlatform : public Platform {
     dozing_.erase(&t);
   }
   void dozeTimer(Timer& t) override;
+  void wakeTimer(Timer& t) override;
   bool dozing(const Timer& t) const { return dozing_.count(&t) != 0; }
   void processPendingEvents() override {}
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;

@@ -57,3 +57,24 @@ TEST(Timer, AHandlerMayStopItsOwnTimer) {
   EXPECT_EQ(ticks, 2);
   EXPECT_EQ(t.period(), 0);
 }
+
+TEST(Timer, ADozingTimerSleepsUntilInputOrAWake) {
+  FakePlatform fake;
+  Timer t("t");
+  int ticks = 0;
+  t.onTick = [&] { ++ticks; };
+  t.setPeriod(1);
+  t.wake();  // not dozing: changes nothing
+  fake.advance(10);
+  EXPECT_EQ(ticks, 1);
+  t.doze();
+  fake.advance(100);
+  EXPECT_EQ(ticks, 1);
+  t.wake();
+  fake.advance(10);
+  EXPECT_EQ(ticks, 2);
+  t.doze();
+  fake.movePointer(3, 4);
+  fake.advance(10);
+  EXPECT_EQ(ticks, 3);
+}
