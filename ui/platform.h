@@ -56,9 +56,15 @@ class Platform {
   virtual int captureWindowHeight() const = 0;
   virtual void showCaptureWindow() = 0;
   virtual void hideCaptureWindow() = 0;
-  // Destroys the capture window (raising captureWindowWillBeDestroyed) and ends the program
-  // with exit code 0 once no other window of the program is open.
+  // Destroys the capture window (raising captureWindowWillBeDestroyed). The program then ends
+  // with exit code 0 as soon as nothing holds it (below); at once when nothing does.
   virtual void closeCaptureWindow() = 0;
+  // What outlives the capture window holds the program while it lasts: a window of its own (the
+  // reference window), or the clipboard's contents that only this process can serve until another
+  // program takes them. Each hold is released once; the release of the last one after the
+  // capture window was closed ends the program with exit code 0.
+  virtual void holdProgram() = 0;
+  virtual void releaseProgram() = 0;
   // Raised by the platform: the window's first activation, its first frame on screen, and its
   // destruction.
   std::function<void()> captureWindowActivated;
@@ -100,7 +106,8 @@ class Platform {
   // The installed font families, in the system's order.
   virtual std::vector<std::string> fontFamilies() const = 0;
 
-  // Ends the program at once with the exit code (the capture window is destroyed on the way).
+  // Ends the program at once with the exit code, whatever holds it (the capture window is
+  // destroyed on the way).
   virtual void quit(int exitCode) = 0;
 };
 

@@ -329,7 +329,16 @@ void X11Platform::closeCaptureWindow() {
   window_->grabKeyboard(false);
   window_->setStage(nullptr);
   window_->destroy();
-  QCoreApplication::exit(0);
+  endWhenDone();
+}
+
+void X11Platform::releaseProgram() {
+  if (holds_ > 0) --holds_;
+  endWhenDone();
+}
+
+void X11Platform::endWhenDone() {
+  if (windowDestroyed_ && holds_ == 0 && !quitting_) QCoreApplication::exit(0);
 }
 
 void X11Platform::setPointerShape(int code) {
@@ -431,6 +440,7 @@ std::vector<std::string> X11Platform::fontFamilies() const {
 }
 
 void X11Platform::quit(int exitCode) {
+  quitting_ = true;
   closeCaptureWindow();
   QCoreApplication::exit(exitCode);
 }

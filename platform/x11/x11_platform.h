@@ -71,6 +71,8 @@ class X11Platform : public Platform {
   void showCaptureWindow() override;
   void hideCaptureWindow() override;
   void closeCaptureWindow() override;
+  void holdProgram() override { ++holds_; }
+  void releaseProgram() override;
   Point pointerPosition() const override { return pointer_; }
   void setPointerShape(int code) override;
   void startTimer(Timer& timer, int intervalMs) override;
@@ -107,6 +109,9 @@ class X11Platform : public Platform {
   Point pointer_;
   int pointerShape_ = -1;
   bool windowDestroyed_ = false;
+  int holds_ = 0;       // what keeps the program running after the capture window closed
+  bool quitting_ = false;
+  void endWhenDone();
 };
 
 // With ORVEX_TRACE_STARTUP set, prints "<ms since main> <what>" to stderr: where start-up time goes.

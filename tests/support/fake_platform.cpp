@@ -81,7 +81,12 @@ void FakePlatform::closeCaptureWindow() {
   captureWindowDestroyed = true;
   captureWindowShown = false;
   if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
-  if (exitCode < 0) exitCode = 0;
+  if (exitCode < 0 && holds == 0) exitCode = 0;
+}
+
+void FakePlatform::releaseProgram() {
+  if (holds > 0) --holds;
+  if (exitCode < 0 && holds == 0 && captureWindowDestroyed) exitCode = 0;
 }
 
 void FakePlatform::quit(int code) {

@@ -36,7 +36,8 @@ class FakePlatform : public Platform {
   bool captureWindowDestroyed = false;
   int windowX = 0, windowY = 0, windowW = 0, windowH = 0;
   SpriteStage* stage = nullptr;
-  int exitCode = -1;                         // -1 until quit
+  int exitCode = -1;                         // -1 until the program ends
+  int holds = 0;                             // holdProgram calls not yet released
   int captureCalls = 0;
 
   // --- the test's hands ---
@@ -63,6 +64,8 @@ class FakePlatform : public Platform {
   }
   void hideCaptureWindow() override { captureWindowShown = false; }
   void closeCaptureWindow() override;
+  void holdProgram() override { ++holds; }
+  void releaseProgram() override;
   void activateCaptureWindow() { if (captureWindowActivated) captureWindowActivated(); }
   Point pointerPosition() const override { return pointer_; }
   void setPointerShape(int code) override { pointerShape = code; }
