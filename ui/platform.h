@@ -23,6 +23,7 @@ enum PointerShape : int {
   kPointerSizeVertical = 10,
   kPointerSizeFDiag = 11,   // top-left to bottom-right
   kPointerSizeHorizontal = 12, kPointerUpArrow = 13, kPointerHand = 14,
+  kFirstPicturePointer = 100,  // codes from here on are shapes made from pictures
 };
 
 enum class MessageIcon { NoIcon, Information, Warning, Critical };
@@ -73,7 +74,13 @@ class Platform {
 
   // Pointer.
   virtual Point pointerPosition() const = 0;
+  // A stock shape's code, or one that definePointerShape gave.
   virtual void setPointerShape(int code) = 0;
+  // A shape made from a picture (PNG or BMP bytes; PNG alpha is kept) whose pixels are device
+  // pixels, with the hot spot in them. Returns its code, a new one each time from
+  // kFirstPicturePointer on, or kPointerDefault when the picture cannot be read or the hot spot
+  // lies outside it.
+  virtual int definePointerShape(const PictureBytes& picture, Point hotSpot) = 0;
 
   // Timers: tick `timer` every intervalMs (already at least the shortest interval) until stopped.
   virtual void startTimer(Timer& timer, int intervalMs) = 0;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/x11/screen_grab.h"
+#include "ui/image_codecs.h"
 #include "platform/x11/window_list.h"
 #include "platform/x11/x_screen.h"
 #include "ui/sprite_stage.h"
@@ -344,7 +345,23 @@ void X11Platform::endWhenDone() {
 void X11Platform::setPointerShape(int code) {
   if (code == pointerShape_) return;  // the selection sets it on every tick
   pointerShape_ = code;
-  window_->setCursor(QCursor(toCursorShape(code)));
+  const size_t picture = static_cast<size_t>(code - kFirstPicturePointer);
+  if (code >= kFirstPicturePointer && picture < pictureCursors_.size()) window_->setCursor(pictureCursors_[picture]);
+  else window_->setCursor(QCursor(toCursorShape(code)));
+}
+
+int X11Platform::definePointerShape(const PictureBytes& picture, Point hotSpot) {
+  const DecodedPicture decoded = decodePicture(picture);
+  if (decoded.empty() || hotSpot.x < 0 || hotSpot.y < 0 || hotSpot.x >= decoded.width || hotSpot.y >= decoded.height)
+    return kPointerDefault;
+  const QImage image(reinterpret_cast<const uchar*>(decoded.pixels.data()), decoded.width, decoded.height,
+                     decoded.width * 4, QImage::Format_ARGB32);
+  // The picture's pixels are device pixels: with the ratio on the pixmap Qt shows it unscaled,
+  // and takes the hot spot as pixels of the pixmap.
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setDevicePixelRatio(ratio());
+  pictureCursors_.emplace_back(pixmap, hotSpot.x, hotSpot.y);
+  return kFirstPicturePointer + static_cast<int>(pictureCursors_.size()) - 1;
 }
 
 void X11Platform::startTimer(Timer& timer, int intervalMs) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QBackingStore>
+#include <QCursor>
 #include <QWindow>
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/x11/x_screen.h"
 #include "ui/platform.h"
@@ -75,6 +77,7 @@ class X11Platform : public Platform {
   void releaseProgram() override;
   Point pointerPosition() const override { return pointer_; }
   void setPointerShape(int code) override;
+  int definePointerShape(const PictureBytes& picture, Point hotSpot) override;
   void startTimer(Timer& timer, int intervalMs) override;
   void stopTimer(Timer& timer) override;
   void dozeTimer(Timer& timer) override;
@@ -108,6 +111,7 @@ class X11Platform : public Platform {
   std::map<Timer*, int> dozing_;  // interval of each dozing timer
   Point pointer_;
   int pointerShape_ = -1;
+  std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer
   bool windowDestroyed_ = false;
   int holds_ = 0;       // what keeps the program running after the capture window closed
   bool quitting_ = false;

@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "ui/image_codecs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -8,6 +10,14 @@ FakePlatform::FakePlatform() { setPlatform(this); }
 
 FakePlatform::~FakePlatform() {
   if (hasPlatform() && &platform() == this) setPlatform(nullptr);
+}
+
+int FakePlatform::definePointerShape(const PictureBytes& picture, Point hotSpot) {
+  const DecodedPicture decoded = decodePicture(picture);
+  if (decoded.empty() || hotSpot.x < 0 || hotSpot.y < 0 || hotSpot.x >= decoded.width || hotSpot.y >= decoded.height)
+    return kPointerDefault;
+  picturePointers.push_back({picture, hotSpot});
+  return kFirstPicturePointer + static_cast<int>(picturePointers.size()) - 1;
 }
 
 void FakePlatform::startTimer(Timer& t, int intervalMs) { timers_[&t] = {intervalMs, now_ + intervalMs}; }

@@ -69,6 +69,10 @@ class FakePlatform : public Platform {
   void activateCaptureWindow() { if (captureWindowActivated) captureWindowActivated(); }
   Point pointerPosition() const override { return pointer_; }
   void setPointerShape(int code) override { pointerShape = code; }
+  // Shapes made from pictures, by code - kFirstPicturePointer.
+  struct PicturePointer { PictureBytes picture; Point hotSpot; };
+  std::vector<PicturePointer> picturePointers;
+  int definePointerShape(const PictureBytes& picture, Point hotSpot) override;
   void startTimer(Timer& t, int intervalMs) override;
   void stopTimer(Timer& t) override {
     timers_.erase(&t);
