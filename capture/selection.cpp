@@ -30,22 +30,33 @@ bool overToolbar(Point c) {
   return l < c.x && c.x < l + w && t < c.y && c.y < t + h;
 }
 
-// The moved selection pushed back onto the screen with its size kept. Each applicable rule
-// replaces the whole result, so the corner rules, coming last, win over the edge rules.
-Rect clampedMove(const Rect& s, int dx, int dy, int W, int H) {
+// The moved selection pushed back onto the screen with its size kept; X and Y are the screen's
+// last column and row. Each applicable rule replaces the whole result, so the corner rules,
+// coming last, win over the edge rules.
+Rect clampedMove(const Rect& s, int dx, int dy, int X, int Y) {
   const int w = s.right - s.left, h = s.bottom - s.top;
   const int L = s.left + dx, T = s.top + dy, R = s.right + dx, B = s.bottom + dy;
-  if (L >= 0 && T >= 0 && R <= W && B <= H) return {L, T, R, B};
+  if (L >= 0 && T >= 0 && R <= X && B <= Y) return {L, T, R, B};
   Rect r{L, T, R, B};
   if (L < 0) r = {0, T, w, B};
   if (T < 0) r = {L, 0, R, h};
-  if (R > W) r = {W - w, T, W, B};
-  if (B > H) r = {L, H - h, R, H};
+  if (R > X) r = {X - w, T, X, B};
+  if (B > Y) r = {L, Y - h, R, Y};
   if (T < 0 && L < 0) r = {0, 0, w, h};
-  if (T < 0 && R > W) r = {W - w, 0, W, h};
-  if (B > H && R > W) r = {W - w, H - h, W, H};
-  if (B > H && L < 0) r = {0, H - h, w, H};
+  if (T < 0 && R > X) r = {X - w, 0, X, h};
+  if (B > Y && R > X) r = {X - w, Y - h, X, Y};
+  if (B > Y && L < 0) r = {0, Y - h, w, Y};
   return r;
+}
+
+// The part of r on a W x H screen. A window may hang over the screen's edges and the pointer
+// may stand beyond them on another monitor; a selection reaching past them would promise more
+// than its picture, which is cut from the screen, and the drawing surface and every snapshot
+// sized from it would carry a column or row of nothing.
+Rect onScreen(const Rect& r, int W, int H) {
+  const int lastX = std::max(W - 1, 0), lastY = std::max(H - 1, 0);
+  return {std::clamp(r.left, 0, lastX), std::clamp(r.top, 0, lastY), std::clamp(r.right, 0, lastX),
+          std::clamp(r.bottom, 0, lastY)};
 }
 
 }  // namespace
@@ -96,9 +107,10 @@ PictureBytes cropPicture(const PictureBytes& picture, int x, int y, int width, i
 
 Rect resizedSelection(const std::string& zone, const Rect& s, Point p, Point c, int W, int H) {
   const int dx = c.x - p.x, dy = c.y - p.y;
-  if (is(zone, kZoneInside)) return clampedMove(s, dx, dy, W, H);
-  auto hiX = [W](int v) { return v >= W ? W : lo(v); };
-  auto hiY = [H](int v) { return v >= H ? H : lo(v); };
+  // Right and bottom edges stop at the screen's last column and row, as left and top stop at 0.
+  if (is(zone, kZoneInside)) return clampedMove(s, dx, dy, W - 1, H - 1);
+  auto hiX = [W](int v) { return v >= W - 1 ? W - 1 : lo(v); };
+  auto hiY = [H](int v) { return v >= H - 1 ? H - 1 : lo(v); };
   const int left = lo(s.left + dx), top = lo(s.top + dy);
   const int right = hiX(s.right + dx), bottom = hiY(s.bottom + dy);
   Point first, second;
@@ -130,11 +142,12 @@ HoverZone hoverZoneAt(const Rect& r, Point c) {
 }
 
 void showSelection(const Rect& rect) {
-  editorState.selection = rect;
-  selectionPicture = cropPicture(screenPicture, rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1);
+  const Rect r = onScreen(rect, platform().screenWidth(), platform().screenHeight());
+  editorState.selection = r;
+  selectionPicture = cropPicture(screenPicture, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
   mainStage.setSpritePicture(selectionSprite, selectionPicture);
-  mainStage.moveSprite(selectionSprite, rect.left, rect.top);
-  drawFrame(rect, 1);
+  mainStage.moveSprite(selectionSprite, r.left, r.top);
+  drawFrame(r, 1);
 }
 
 void onMainTick() {

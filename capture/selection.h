@@ -12,7 +12,9 @@ void onStageLeftPressed(int x, int y, int keys);
 void onStageLeftReleased(int x, int y, int keys);
 void onMainTick();
 
-// Makes rect the selection: cut from the screen picture, shown bright, framed.
+// Makes the part of rect on the screen the selection: cut from the screen picture, shown
+// bright, framed. The selection therefore never names a pixel off the screen, and its picture
+// is exactly its size.
 void showSelection(const Rect& rect);
 
 Rect rectFromPoints(Point a, Point b);
@@ -25,6 +27,7 @@ PictureBytes cropPicture(const PictureBytes& picture, int x, int y, int width, i
 
 // The selection while the button is down in the edit state: the handle or move of `zone`
 // applied to `start` for a pointer that went from `press` to `pointer`, on a W x H screen.
+// Dragged edges stop at 0 and at the last column W - 1 and row H - 1; a move keeps the size.
 Rect resizedSelection(const std::string& zone, const Rect& start, Point press, Point pointer, int screenWidth,
                       int screenHeight);
 

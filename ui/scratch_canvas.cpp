@@ -220,21 +220,46 @@ void ScratchCanvas::drawPicture(const DecodedPicture& picture, int x, int y, int
 void ScratchCanvas::writeText(int x, int y, const std::string& utf8) {
   if (image_.isNull()) return;
   const std::vector<QString> lines = splitLines(utf8);
-  QPainter painter(&image_);
-  painter.setFont(qfont());
-  painter.setPen(QColor::fromRgb(toRgb32(textColor_)));
-  const QFontMetrics metrics = painter.fontMetrics();
+  const QFont& font = qfont();
+  const QFontMetrics metrics(font);
   const long long lineHeight = metrics.height();
+  const QRgb cell = toRgb32(textBackgroundColor_);
+  const uint32_t ink = toRgb32(textColor_) & 0xFFFFFFu;
+  const QRect canvas(0, 0, width(), height());
   for (size_t k = 0; k < lines.size(); ++k) {
     const long long top = y + static_cast<long long>(k) * lineHeight;
-    if (top >= height()) break;
-    if (lines[k].isEmpty() || top + lineHeight <= 0) continue;
-    const long long advance = metrics.horizontalAdvance(lines[k]);
-    if (x >= width() || x + advance <= 0) continue;
-    // Both now lie within a line's advance or height of the canvas, well inside int range.
-    const QRect cell(x, static_cast<int>(top), static_cast<int>(advance), static_cast<int>(lineHeight));
-    painter.fillRect(cell, QColor::fromRgb(toRgb32(textBackgroundColor_)));
-    painter.drawText(QPointF(x, static_cast<double>(top + metrics.ascent())), lines[k]);
+    if (top - lineHeight >= height()) break;  // no glyph reaches a line height above its line
+    if (lines[k].isEmpty() || top + 2 * lineHeight <= 0) continue;
+    const long long baseline = top + metrics.ascent();
+    // Where the glyphs may ink, relative to (x, baseline), with a pixel to spare for their
+    // antialiased edges; then in canvas pixels, clipped to the canvas.
+    const QRect reach =
+        metrics.boundingRect(lines[k]).united(metrics.tightBoundingRect(lines[k])).adjusted(-1, -1, 1, 1);
+    const long long left = x + static_cast<long long>(reach.left()), right = left + reach.width();
+    const long long upper = baseline + reach.top(), lower = upper + reach.height();
+    if (right <= 0 || left >= width() || lower <= 0 || upper >= height()) continue;
+    // All four are now within a line's advance or height of the canvas, well inside int range.
+    const QRect box = QRect(QPoint(static_cast<int>(left), static_cast<int>(upper)),
+                            QPoint(static_cast<int>(right - 1), static_cast<int>(lower - 1)))
+                          .intersected(canvas);
+    QImage coverage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (coverage.isNull()) continue;
+    coverage.fill(Qt::transparent);
+    {
+      QPainter painter(&coverage);
+      painter.setFont(font);
+      painter.setPen(QColor::fromRgb(0xFFFFFFFFu));
+      const QPointF origin(static_cast<double>(x) - box.left(), static_cast<double>(baseline - box.top()));
+      painter.drawText(origin, lines[k]);
+    }
+    for (int row = 0; row < box.height(); ++row) {
+      const QRgb* covered = reinterpret_cast<const QRgb*>(coverage.constScanLine(row));
+      QRgb* dest = reinterpret_cast<QRgb*>(image_.scanLine(box.top() + row)) + box.left();
+      for (int column = 0; column < box.width(); ++column) {
+        const uint32_t alpha = qAlpha(covered[column]);
+        if (alpha != 0) dest[column] = blend(cell, alpha << 24 | ink);
+      }
+    }
   }
 }
 

@@ -12,7 +12,11 @@
 //   not including, the second; wider pens draw a solid round-capped line centred on the points.
 // - drawRect covers columns x1 .. x2 - 1 and rows y1 .. y2 - 1 (corners in any order): the
 //   outer pen-width pixels of each side in the pen colour, the inside in the brush colour.
-// - writeText draws each line on an opaque cell of the text background colour.
+// - writeText paints each glyph pixel as if on an opaque cell of the text background colour
+//   (the colour moves from the text background toward the text colour by the glyph's coverage)
+//   but sets only the pixels the glyphs ink: the installed faces are taller than the step at
+//   which the program stacks lines, and a cell of the full line height would wipe out the
+//   descenders of the line above.
 #pragma once
 
 #include <QFont>

@@ -21,3 +21,22 @@ PictureBytes solidBmp(int width, int height, uint32_t colorref, int bitCount) {
   return bmpFromArt(std::vector<std::string>(static_cast<size_t>(height), std::string(static_cast<size_t>(width), 'c')),
                     {{'c', colorref}}, bitCount);
 }
+
+uint32_t patternColour(int x, int y) {
+  return static_cast<uint32_t>((7 * x + 3) & 0xFF) << 16 | static_cast<uint32_t>((11 * y + 5) & 0xFF) << 8 |
+         static_cast<uint32_t>(x * y * 13 & 0xFF);
+}
+
+PictureBytes patternBmp(int width, int height) {
+  PictureBytes bmp = makeBlankBmp(width, height, 24);
+  const auto info = readBmpInfo(bmp);
+  uint8_t* data = bmp.mutableData();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = data + info->rowOffset(y) + static_cast<size_t>(x) * 3;
+      const uint32_t c = patternColour(x, y);
+      p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c >> 16);
+    }
+  }
+  return bmp;
+}

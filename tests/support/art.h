@@ -14,6 +14,11 @@ PictureBytes bmpFromArt(const std::vector<std::string>& rows, const std::map<cha
 // A width x height picture of one colour.
 PictureBytes solidBmp(int width, int height, uint32_t colorref, int bitCount = 24);
 
+// A screen where every pixel differs from its neighbours, so offsets, flips, channel swaps and
+// stray columns show: patternColour(x, y) as 0xRRGGBB, patternBmp a 24-bit picture of it.
+uint32_t patternColour(int x, int y);
+PictureBytes patternBmp(int width, int height);
+
 // COLORREF from R, G, B, and the frame word 0xffRRGGBB the stage paints for it.
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
 constexpr uint32_t frameWord(uint32_t colorref) {

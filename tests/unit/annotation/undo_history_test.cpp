@@ -75,26 +75,6 @@ TEST(PushSnapshot, TheEntryKeepsItsBytesWhenTheCallerWritesToItsPicture) {
 constexpr Rect kWindow = {13, 7, 30, 20};     // the window the tests click
 constexpr Rect kSelection = {13, 7, 29, 19};  // what a click on it selects: 17 x 13, odd width
 
-// A screen where every pixel differs from its neighbours, so offsets, flips and channel swaps show.
-uint32_t screenColour(int x, int y) {  // 0xRRGGBB
-  return static_cast<uint32_t>(7 * x + 3) << 16 | static_cast<uint32_t>(11 * y + 5) << 8 |
-         static_cast<uint32_t>(x * y * 13 & 0xFF);
-}
-
-PictureBytes patternScreen(int width, int height) {
-  PictureBytes bmp = makeBlankBmp(width, height, 24);
-  const auto info = readBmpInfo(bmp);
-  uint8_t* data = bmp.mutableData();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = data + info->rowOffset(y) + x * 3;
-      const uint32_t c = screenColour(x, y);
-      p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c >> 16);
-    }
-  }
-  return bmp;
-}
-
 DecodedPicture decoded(GdipImage& image) { return decodePicture(image.saveToPicture()); }
 
 // Pixels of `got` that differ from `want`, the first few reported; sizes must agree.
@@ -116,7 +96,7 @@ class Editing : public ::testing::Test {
   void SetUp() override {
     fake.width = 64;
     fake.height = 48;
-    fake.screen = patternScreen(64, 48);
+    fake.screen = patternBmp(64, 48);
     PlatformWindow w;
     w.title = "target";
     w.rect = kWindow;
@@ -181,7 +161,7 @@ class Editing : public ::testing::Test {
       int wrong = 0;
       for (int y = 0; y < got.height; ++y)
         for (int x = 0; x < got.width; ++x)
-          if ((got.at(x, y) & 0xFFFFFF) != screenColour(kSelection.left + x, kSelection.top + y)) ++wrong;
+          if ((got.at(x, y) & 0xFFFFFF) != patternColour(kSelection.left + x, kSelection.top + y)) ++wrong;
       EXPECT_EQ(wrong, 0) << (image == &workImage ? "workImage" : "baseImage");
     }
   }

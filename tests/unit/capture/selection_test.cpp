@@ -36,17 +36,25 @@ TEST(SelectionRules, HandlesAndMoveFollowThePointerWithinTheScreen) {
       {kZoneBottomRight, {3, 4}, {100, 100, 303, 204}},
       // The left-middle handle dragged 30 past the right edge: the rectangle flips.
       {kZoneLeft, {230, 0}, {300, 100, 330, 200}},
-      // Corners clamp at 0 and at W and H (one past the last pixel).
-      {kZoneBottomRight, {5000, 5000}, {100, 100, W, H}},
+      // Edges clamp at 0 and at the last column W - 1 and row H - 1, never beyond the screen.
+      {kZoneBottomRight, {5000, 5000}, {100, 100, W - 1, H - 1}},
       {kZoneTopLeft, {-5000, -5000}, {0, 0, 300, 200}},
-      {kZoneTopRight, {5000, -5000}, {100, 0, W, 200}},
+      {kZoneTopRight, {5000, -5000}, {100, 0, W - 1, 200}},
+      {kZoneRight, {W - 1 - 300, 0}, {100, 100, W - 1, 200}},
+      {kZoneRight, {W - 300, 0}, {100, 100, W - 1, 200}},
+      {kZoneRight, {W - 2 - 300, 0}, {100, 100, W - 2, 200}},
+      {kZoneBottom, {0, H - 200}, {100, 100, 300, H - 1}},
+      {kZoneBottom, {0, H - 2 - 200}, {100, 100, 300, H - 2}},
       // Moves keep the size; each axis stops at the screen's edges.
       {kZoneInside, {-5000, -5000}, {0, 0, 200, 100}},
-      {kZoneInside, {5000, 5000}, {W - 200, H - 100, W, H}},
+      {kZoneInside, {5000, 5000}, {W - 1 - 200, H - 1 - 100, W - 1, H - 1}},
       {kZoneInside, {-5000, 10}, {0, 110, 200, 210}},
       {kZoneInside, {10, -5000}, {110, 0, 310, 100}},
-      {kZoneInside, {5000, -5000}, {W - 200, 0, W, 100}},
-      {kZoneInside, {-5000, 5000}, {0, H - 100, 200, H}},
+      {kZoneInside, {5000, -5000}, {W - 1 - 200, 0, W - 1, 100}},
+      {kZoneInside, {-5000, 5000}, {0, H - 1 - 100, 200, H - 1}},
+      {kZoneInside, {W - 1 - 300, 0}, {W - 1 - 200, 100, W - 1, 200}},
+      {kZoneInside, {W - 300, 0}, {W - 1 - 200, 100, W - 1, 200}},
+      {kZoneInside, {0, H - 200}, {100, H - 1 - 100, 300, H - 1}},
       {kZoneInside, {7, 9}, {107, 109, 307, 209}},
       {kZoneOutside, {7, 9}, s},
   };

@@ -394,29 +394,78 @@ TEST(ScratchCanvasText, EachLineBreakStartsALineOneFontHeightLower) {
   EXPECT_EQ(third.top, first.top + 2 * lineHeight);
 }
 
-TEST(ScratchCanvasText, TextSitsOnAnOpaqueCellStartingAtItsPosition) {
-  ScratchCanvas canvas = makeCanvas(120, 60, kWhite);
-  canvas.setTextColor(kBlack);
-  canvas.setTextBackgroundColor(kRed);
-  canvas.writeText(10, 5, "Hb");
-  InkBox cell;  // the pure background-colour pixels; glyph edges may blend or overhang
-  int glyphPixels = 0;
-  for (int y = 0; y < canvas.height(); ++y) {
-    for (int x = 0; x < canvas.width(); ++x) {
-      const uint32_t p = canvas.pixel(x, y);
-      if (p != kRed) {
-        glyphPixels += p != kWhite;
-        continue;
+// Glyph pixels look as they would on an opaque cell of the text background; every other pixel
+// keeps what was under the text.
+TEST(ScratchCanvasText, GlyphsBlendFromTheTextBackgroundAndTouchNothingElse) {
+  for (const char* text : {"Hb", "gjpqy", "截图"}) {
+    SCOPED_TRACE(text);
+    auto write = [&](uint32_t canvasColour) {
+      ScratchCanvas canvas = makeCanvas(120, 60, canvasColour);
+      canvas.setTextColor(kBlack);
+      canvas.setTextBackgroundColor(kRed);
+      canvas.writeText(10, 5, text);
+      return canvas;
+    };
+    const ScratchCanvas onWhite = write(kWhite), onCell = write(kRed);
+    const InkBox glyphs = inkBox(onWhite, kWhite);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_GE(glyphs.left, 9);
+    EXPECT_GE(glyphs.top, 5);
+    EXPECT_TRUE(everyPixel(onWhite, [&](int x, int y) {
+      const bool inked = onWhite.pixel(x, y) != kWhite;
+      return inked ? onCell.pixel(x, y) : kWhite;
+    }));
+    int pure = 0, blended = 0, background = 0;
+    for (int y = glyphs.top; y <= glyphs.bottom; ++y) {
+      for (int x = glyphs.left; x <= glyphs.right; ++x) {
+        const uint32_t p = onWhite.pixel(x, y);
+        pure += p == kBlack;
+        background += p == kRed;
+        blended += p != kBlack && p != kWhite && p != kRed;
       }
-      cell.left = std::min(cell.left, x), cell.right = std::max(cell.right, x);
-      cell.top = std::min(cell.top, y), cell.bottom = std::max(cell.bottom, y);
     }
+    EXPECT_GT(pure, 0);
+    EXPECT_GT(blended, 0) << "antialiased edges blend from the text background";
+    EXPECT_EQ(background, 0) << "no cell between and around the glyphs";
   }
-  ASSERT_FALSE(cell.empty());
-  EXPECT_EQ(cell.left, 10);
-  EXPECT_EQ(cell.top, 5);
-  for (int x = cell.left; x <= cell.right; ++x) EXPECT_EQ(canvas.pixel(x, cell.top), kRed) << "top edge at " << x;
-  EXPECT_GT(glyphPixels, 0);
+}
+
+// The program stacks text lines 15 pixels apart (the magnifier's readout, multi-line pictures)
+// while the installed faces are 17 (9 pt) and 19 (10 pt) pixels high: a lower line written
+// later must leave the ink of the line above alone. Drawn as the readout is, white on red with
+// red as the text background, where an erased descender turns transparent.
+TEST(ScratchCanvasText, ALineFifteenPixelsLowerKeepsTheDescendersAbove) {
+  struct StackCase {
+    const char* face;
+    int size;
+    const char* lower;
+  };
+  const StackCase cases[] = {
+      {"新宋体", 9, "gjpqy"}, {"新宋体", 10, "gjpqy"}, {"微软雅黑", 9, "gjpqy"},
+      {"微软雅黑", 10, "gjpqy"}, {"新宋体", 9, "截图工具"}, {"微软雅黑", 10, "截图工具"},
+  };
+  constexpr int kX = 7, kY = 7, kStep = 15;
+  for (const StackCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.face << " " << c.size << " pt over " << c.lower);
+    TextStyle style;
+    style.face = c.face;
+    style.size = c.size;
+    auto write = [&](std::initializer_list<std::pair<int, const char*>> lines) {
+      ScratchCanvas canvas = makeCanvas(150, 40, kRed);
+      canvas.setFont(style);
+      canvas.setTextColor(kWhite);
+      canvas.setTextBackgroundColor(kRed);
+      for (const auto& [y, text] : lines) canvas.writeText(kX, y, text);
+      return canvas;
+    };
+    const ScratchCanvas upper = write({{kY, "gjpqy"}});
+    const ScratchCanvas lower = write({{kY + kStep, c.lower}});
+    const ScratchCanvas both = write({{kY, "gjpqy"}, {kY + kStep, c.lower}});
+    ASSERT_FALSE(inkBox(upper, kRed, kY + kStep).empty()) << "the descenders reach the next line's rows";
+    EXPECT_TRUE(everyPixel(both, [&](int x, int y) {
+      return lower.pixel(x, y) != kRed ? lower.pixel(x, y) : upper.pixel(x, y);
+    })) << "both lines are each line alone, one over the other";
+  }
 }
 
 TEST(ScratchCanvasText, TextFarOutsideTheCanvasDrawsNothing) {
