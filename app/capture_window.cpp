@@ -7,6 +7,7 @@
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
+#include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
 
@@ -49,6 +50,8 @@ void startProgram() {
   mainStage.events.rightPressed = onStageRightPressed;
   mainStage.events.leftPressed = onStageLeftPressed;
   mainStage.events.leftReleased = onStageLeftReleased;
+  mainStage.events.objectRightReleased = onSpriteRightReleased;
+  menuHoldTimer.onTick = onMenuHoldTick;
   mainTimer.onTick = onMainTick;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
@@ -95,7 +98,16 @@ void onCaptureWindowWillBeDestroyed() {
   windowGdiplusToken = 0;
 }
 
-void onStageRightPressed(int, int, int) {
+void onStageRightPressed(int x, int y, int) {
+  if (rightClickActs(mainStage.hitTest(x, y))) {
+    menuHoldTimer.setPeriod(kMenuHoldMs);
+    return;
+  }
+  menuHoldTimer.setPeriod(0);
+  openCaptureMenu();
+}
+
+void openCaptureMenu() {
   switch (platform().popupMenu(kMenuTitle, captureMenuItems())) {
     case kMenuIndexCancel: onMenuCancel(); break;
     case kMenuIndexAbout: onMenuAbout(); break;

@@ -36,9 +36,10 @@ Timer sliderTimer("滑块时钟");
 Timer tipTimer("提示时钟");
 Timer magnifierTimer("放大镜时钟");
 Timer mainTimer("时钟");
+Timer menuHoldTimer("menu hold");
 
 void resetProgramState() {
-  for (Timer* t : {&penTimer, &sliderTimer, &tipTimer, &magnifierTimer, &mainTimer}) t->reset();
+  for (Timer* t : {&penTimer, &sliderTimer, &tipTimer, &magnifierTimer, &mainTimer, &menuHoldTimer}) t->reset();
   editorState = {};
   toolStyles = {};
   palette = {};

@@ -95,5 +95,6 @@ extern Timer sliderTimer;           // "滑块时钟": 0 stopped, 3 knob drag, 4
 extern Timer tipTimer;              // "提示时钟": 0 no tip, 10 draw, 11 follow the pointer
 extern Timer magnifierTimer;        // "放大镜时钟": 0 stopped, 1 follow pointer, 2 follow handle
 extern Timer mainTimer;             // "时钟": 1 for the life of the capture window
+extern Timer menuHoldTimer;         // 0, or kMenuHoldMs while a right press waits to be a click or the menu
 
 void resetProgramState();

@@ -220,14 +220,16 @@ void SpriteStage::pointerMoved(int x, int y) { updateHover(x, y); }
 void SpriteStage::pointerPressed(PointerButton button, int x, int y, int keys) {
   if (button == PointerButton::Other) return;
   updateHover(x, y);
-  const int hit = hitTest(x, y);
   if (button == PointerButton::Left) {
+    const int hit = hitTest(x, y);
     pressedId_ = hit != 0 ? hit : -1;
     if (events.leftPressed) events.leftPressed(x, y, keys);
     if (events.objectLeftPressed) events.objectLeftPressed(hit);
   } else {
+    // The stage-level handler may run a modal menu whose choice changes the stage: the object
+    // event names what is under the press once it returns.
     if (events.rightPressed) events.rightPressed(x, y, keys);
-    if (events.objectRightPressed) events.objectRightPressed(hit);
+    if (events.objectRightPressed) events.objectRightPressed(hitTest(x, y));
   }
 }
 

@@ -99,7 +99,7 @@ void CaptureWindow::setStage(SpriteStage* stage) {
   stage_ = stage;
   if (!stage_) return;
   stage_->onDirty = [this] {
-    if (batching_) {
+    if (batching_ > 0) {
       dirtyInBatch_ = true;
       return;
     }
@@ -114,7 +114,7 @@ void CaptureWindow::scheduleUpdate() {
 }
 
 void CaptureWindow::endBatch() {
-  batching_ = false;
+  if (batching_ > 0 && --batching_ > 0) return;
   // A tick that set everything back as it was leaves nothing to paint: no update is asked for,
   // so an idle overlay wakes only for its timer.
   // What a tick changed is presented at once: the tick already woke the process, and a separate

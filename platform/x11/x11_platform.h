@@ -29,7 +29,8 @@ class CaptureWindow : public QWindow {
   // while the capture is still being taken, so the first frame does not wait for them.
   void prepare(const QRect& geometry);
   // Changes made between the two are weighed once at the end; only real ones ask for a paint.
-  void beginBatch() { batching_ = true; }
+  // Batches nest: a tick may run a modal menu whose event loop runs other ticks.
+  void beginBatch() { ++batching_; }
   void endBatch();
 
  protected:
@@ -50,7 +51,7 @@ class CaptureWindow : public QWindow {
   std::thread toucher_;  // faults the frame memory in while the capture is fetched
   void scheduleUpdate();
   bool updatePending_ = false;
-  bool batching_ = false;
+  int batching_ = 0;  // depth of nested batches
   bool dirtyInBatch_ = false;
   bool activatedOnce_ = false;
 };

@@ -43,7 +43,7 @@ Box pointAtYellow(XSession& x) {
 }
 
 // The popup menu: a viewable window of the program that is not the overlay.
-WindowId waitForMenu(XSession& x, WindowId overlay) {
+WindowId waitForMenu(XSession& x, WindowId overlay, std::chrono::milliseconds timeout = kDeadline) {
   WindowId menu = 0;
   (void)waitUntil([&] {
     for (WindowId w : x.findWindows("ORVEX"))
@@ -52,7 +52,7 @@ WindowId waitForMenu(XSession& x, WindowId overlay) {
         if (box && box->w < x.width() && box->h > 20) menu = w;
       }
     return menu != 0;
-  });
+  }, timeout);
   return menu;
 }
 
@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(, Overlay, ::testing::Values("1", "1.25", "1.5", "1.75"
   return name;
 });
 
-TEST(OverlayMenu, CancelTheScreenshotEndsWithCodeZero) {
+// Held, the right button opens the menu, which stays open after the release.
+TEST(OverlayMenu, HeldRightButtonOpensTheMenuAndCancelEndsWithCodeZero) {
   XSession x;
   ASSERT_TRUE(x.ok()) << x.error();
   Process client = x.startTestClient();
@@ -104,12 +105,40 @@ TEST(OverlayMenu, CancelTheScreenshotEndsWithCodeZero) {
   Launched l = launchOnScene(x);
   expectOverlayFramingYellow(x, l, yellow);
 
-  x.click({300, 300}, Button::Right);
+  x.movePointer({300, 300});
+  x.press(Button::Right);
   const WindowId menu = waitForMenu(x, l.overlay);
+  x.release(Button::Right);
   ASSERT_NE(menu, 0u);
   const Box box = *x.rootBox(menu);
   EXPECT_LE(std::abs(box.x - 300), 2) << "the menu opens at the pointer";
+  EXPECT_TRUE(x.isViewable(menu)) << "the release leaves the menu open";
+  EXPECT_TRUE(l.orvex.running());
   // Three items split by two separators: the middle one is "取消截图".
   x.click({box.x + box.w / 2, box.y + box.h / 2});
+  EXPECT_EQ(l.orvex.waitExit(), 0) << l.orvex.stderrText();
+}
+
+// A quick right click where it has an action: on the dimmed backdrop while editing it returns to
+// auto-framing; on the framed window it ends the program. No menu opens.
+TEST(OverlayMenu, RightClicksCancelTheEditingThenEndTheProgram) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process client = x.startTestClient();
+  ASSERT_TRUE(client.started());
+  x.movePointer({560, 500});  // bare root
+  Launched l = launchOnScene(x);
+  ASSERT_NE(l.overlay, 0u) << l.orvex.stderrText();
+
+  x.drag({560, 500}, {760, 650});
+  expectSelectionShown(x, l.before, selectionBox(560, 500, 760, 650), "the dragged region",
+                       Box{760 - 339 - 10, 650, 360, 40});
+  x.click({980, 60}, Button::Right);  // bare root, dimmed
+  // Auto-framing again: the pointer is over bare root, so the whole screen is framed, and the
+  // toolbar is gone.
+  expectSelectionShown(x, l.before, Box{0, 0, x.width(), x.height()}, "after the cancel");
+  EXPECT_EQ(waitForMenu(x, l.overlay, std::chrono::milliseconds(700)), 0u) << "no menu opened";
+
+  x.click({980, 60}, Button::Right);  // on the framed screen, in auto-frame
   EXPECT_EQ(l.orvex.waitExit(), 0) << l.orvex.stderrText();
 }

@@ -4,6 +4,7 @@
 
 #include "app/capture_window.h"
 #include "app/globals.h"
+#include "toolbar/pointer_dispatch.h"
 #include "app/state_words.h"
 #include "art.h"
 #include "fake_platform.h"
@@ -66,9 +67,10 @@ TEST_F(Startup, FontListsKeepNamesNotStartingWithTheAtSign) {
   EXPECT_EQ(fontSizes.back(), 75);
 }
 
-TEST_F(Startup, RightPressOpensTheMenuAtThePointer) {
+TEST_F(Startup, AHeldRightPressOpensTheMenuAtThePointer) {
   fake.menuAnswers = {-1};
   fake.press(PointerButton::Right, 5, 2);
+  fake.advance(kMenuHoldMs);
   ASSERT_EQ(fake.menus.size(), 1u);
   EXPECT_EQ(fake.menus[0].title, "菜单");
   EXPECT_EQ(fake.menus[0].items, (std::vector<std::string>{"截参考图", "-", "取消截图", "-", "版本信息"}));
@@ -80,6 +82,7 @@ TEST_F(Startup, RightPressOpensTheMenuAtThePointer) {
 TEST_F(Startup, AboutBoxHasABlankLineBetweenVersionAndAuthor) {
   fake.menuAnswers = {4};
   fake.press(PointerButton::Right, 1, 1);
+  fake.advance(kMenuHoldMs);
   ASSERT_EQ(fake.messages.size(), 1u);
   const std::string& text = fake.messages[0].text;
   const size_t firstBreak = text.find('\n');
@@ -101,6 +104,7 @@ TEST_F(Startup, CancelEndsWithCodeZeroAndReleasesTheWindowTokenOnce) {
 
   fake.menuAnswers = {2};
   fake.press(PointerButton::Right, 1, 1);
+  fake.advance(kMenuHoldMs);
   EXPECT_EQ(fake.exitCode, 0);
   EXPECT_TRUE(fake.captureWindowDestroyed);
   EXPECT_EQ(windowGdiplusToken, 0u);
