@@ -235,6 +235,37 @@ TEST(X11WindowList, WithoutAWindowManagerTopLevelsAreTheClients) {
   EXPECT_EQ(framingRects(windows), want);
 }
 
+// Shadow margins come from any program: ones that leave nothing of the window are ignored
+// whole, however large, and never overflow.
+TEST(X11WindowList, ShadowMarginsThatDoNotFitTheWindowAreIgnored) {
+  e2e::XSession x(bareServer());
+  ASSERT_TRUE(x.ok()) << x.error();
+  Display* dpy = x.display();
+  struct Row {
+    const char* title;
+    std::vector<long> extents;  // left, right, top, bottom
+  };
+  const Row rows[] = {
+      {"orvex-left-max", {2147483647, 0, 0, 0}},
+      {"orvex-all-max", {2147483647, 2147483647, 2147483647, 2147483647}},
+      {"orvex-all-ones", {0xffffffffL, 0xffffffffL, 0xffffffffL, 0xffffffffL}},
+      {"orvex-sides-meet", {150, 150, 0, 0}},
+      {"orvex-bottom-too-big", {0, 0, 10, 200}},
+  };
+  for (const Row& r : rows) {
+    Window w = makeWindow(dpy, r.title, 489, 300, 300, 200);
+    setLongs(dpy, w, "_GTK_FRAME_EXTENTS", r.extents);
+    XMapWindow(dpy, w);
+  }
+  XSync(dpy, False);
+  const std::vector<PlatformWindow> windows = listTopLevelWindows(dpy);
+  for (const Row& r : rows) {
+    const PlatformWindow* w = findTitled(windows, r.title);
+    ASSERT_TRUE(w) << r.title << "\n" << describe(windows);
+    EXPECT_EQ(w->rect, (Rect{489, 300, 789, 500})) << r.title << " is " << describe(w->rect);
+  }
+}
+
 std::atomic<int> callerErrors{0};
 int countingHandler(Display*, XErrorEvent*) {
   ++callerErrors;
