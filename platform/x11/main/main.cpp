@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "capture/snapshot.h"
 #include "platform/x11/screen_grab.h"
+#include "platform/x11/startup_checks.h"
 #include "platform/x11/x11_platform.h"
 
 #include <X11/Xlib.h>  // last: its macros (None, Status) clash with ordinary names
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   traceStartup("main");
   // The frozen moment is the moment of launch: the capture is taken first thing, on its own
   // connection and thread, and turned into a picture while Qt starts on the main thread.
+  installXErrorHandlers();  // before the capture thread: they are the whole process's
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     std::fprintf(stderr, "orvex: cannot open the X display\n");
