@@ -1,5 +1,6 @@
-// Start-up on X servers that make it hard: a kill in the middle of the screen capture. The
-// program leaves no shared memory behind.
+// Start-up on X servers that make it hard: one that refuses the toolkit's connection, one that
+// cannot show true colour, and a kill in the middle of the screen capture. The program either
+// comes up usable or says why in one line, and leaves no shared memory behind.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -41,6 +42,54 @@ std::vector<int> segmentsOf(pid_t pid) {
 void expectNoSegmentLeft(pid_t pid) {
   EXPECT_TRUE(waitUntil([&] { return segmentsOf(pid).empty(); })) << "a shared-memory segment outlived the program";
   for (int id : segmentsOf(pid)) shmctl(id, IPC_RMID, nullptr);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A refusal: exit code 1 and one line of its own on stderr.
+void expectRefusal(Process& orvex, const std::string& what) {
+  const std::optional<int> code = orvex.waitExit();
+  ASSERT_TRUE(code.has_value()) << what << ": still running\n" << orvex.stderrText();
+  EXPECT_EQ(*code, 1) << what << "\n" << orvex.stderrText();
+  const std::vector<std::string> said = lines(orvex.stderrText());
+  ASSERT_EQ(said.size(), 1u) << what << ":\n" << orvex.stderrText();
+  EXPECT_EQ(said[0].rfind("orvex: ", 0), 0u) << said[0];
+}
+
+TEST(Startup, WhenTheToolkitCannotConnectItSaysSoOnceAndLeavesNoSegment) {
+  // A big screen keeps the capture's own connection busy long after the toolkit tries its own.
+  XSessionOptions options;
+  options.width = options.height = 4000;
+  options.windowManager = false;
+  options.extraXvfbArgs = {"-maxclients", "64"};
+  XSession x(options);
+  ASSERT_TRUE(x.ok()) << x.error();
+  // Every connection the server takes but one, which the capture gets.
+  std::vector<Display*> held;
+  while (Display* d = XOpenDisplay(x.displayName().c_str())) held.push_back(d);
+  ASSERT_GT(held.size(), 10u);
+  XCloseDisplay(held.back());
+  held.pop_back();
+
+  Process orvex = x.spawn({orvexBinary()});
+  expectRefusal(orvex, "no second connection");
+  expectNoSegmentLeft(orvex.pid());
+  for (Display* d : held) XCloseDisplay(d);
+}
+
+TEST(Startup, AScreenWithoutTrueColourIsRefusedBeforeAnythingShows) {
+  XSessionOptions options;
+  options.depth = 8;
+  options.windowManager = false;
+  XSession x(options);
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process orvex = x.spawn({orvexBinary()});
+  expectRefusal(orvex, "an 8-bit screen");
 }
 
 TEST(Startup, KilledDuringTheCaptureItLeavesNoSegment) {

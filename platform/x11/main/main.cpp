@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/capture_window.h"
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvex: cannot open the X display\n");
     return 1;
   }
+  if (!screenCanShowOverlay(dpy)) {
+    XCloseDisplay(dpy);
+    return 1;
+  }
+  const std::string displayName = DisplayString(dpy);  // the capture thread closes dpy
   PictureBytes screen;
   std::thread grabber([dpy, &screen] {
     // The backdrop is the screen dimmed; each band is dimmed as it arrives, while Qt starts, so
@@ -46,7 +53,9 @@ int main(int argc, char** argv) {
   // The overlay paints with the raster engine: probing for GL integration only delays the
   // first frame.
   if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+  std::optional<ToolkitStartWatch> watch(std::in_place, displayName.c_str());
   QApplication app(argc, argv);
+  watch.reset();
   QApplication::setApplicationName(QStringLiteral("ORVEX"));
   QApplication::setQuitOnLastWindowClosed(false);
   traceStartup("application up");
