@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/x11/keyboard_grab.h"
 #include "ui/platform.h"
 
 class QTimer;
@@ -45,6 +46,7 @@ class CaptureWindow : public QWindow {
   SpriteStage* stage_ = nullptr;
   QBackingStore store_;
   std::thread toucher_;  // faults the frame memory in while the capture is fetched
+  KeyboardGrab keyboard_{*this};
   void scheduleUpdate();
   bool updatePending_ = false;
   bool batching_ = false;

@@ -1,6 +1,7 @@
 // Start-up on X servers that make it hard: one that refuses the toolkit's connection, one that
-// cannot show true colour, and a kill in the middle of the screen capture. The program either
-// comes up usable or says why in one line, and leaves no shared memory behind.
+// cannot show true colour, a keyboard another client still holds, and a kill in the middle of
+// the screen capture. The program either comes up usable or says why in one line and leaves
+// no shared memory behind.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,6 +9,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "harness.h"
 
@@ -104,6 +106,39 @@ TEST(Startup, KilledDuringTheCaptureItLeavesNoSegment) {
   kill(orvex.pid(), SIGTERM);
   EXPECT_EQ(orvex.waitExit(), 128 + SIGTERM);
   expectNoSegmentLeft(orvex.pid());
+}
+
+TEST(Startup, AKeyboardHeldByAnotherClientAtStartIsTakenOnceFreeAndEscEnds) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  // A hotkey daemon that started the program holds the keyboard until its key comes up, then
+  // hands the focus back to the window the user typed in before.
+  Display* daemon = XOpenDisplay(x.displayName().c_str());
+  ASSERT_TRUE(daemon);
+  const Window typedIn = XCreateSimpleWindow(daemon, DefaultRootWindow(daemon), 50, 50, 200, 100, 0, 0, 0);
+  XStoreName(daemon, typedIn, "orvex-typed-in");
+  XMapWindow(daemon, typedIn);
+  XSync(daemon, False);
+  ASSERT_NE(x.waitForViewableWindow("orvex-typed-in"), 0u);
+  XSetInputFocus(daemon, typedIn, RevertToParent, CurrentTime);
+  ASSERT_EQ(XGrabKeyboard(daemon, DefaultRootWindow(daemon), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(daemon, False);
+
+  Process orvex = x.spawn({orvexBinary()});
+  const bool up = x.waitForFullScreenWindow("ORVEX") != 0;
+  std::this_thread::sleep_for(300ms);  // the key is still held a while after the overlay is up
+  XSetInputFocus(daemon, typedIn, RevertToParent, CurrentTime);
+  XUngrabKeyboard(daemon, CurrentTime);
+  XSync(daemon, False);
+  ASSERT_TRUE(up) << orvex.stderrText();
+
+  EXPECT_TRUE(waitUntil([&] {
+    x.tapKey(XK_Escape);
+    return !orvex.running();
+  })) << "Esc never reached the program";
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+  XCloseDisplay(daemon);
 }
 
 }  // namespace
