@@ -84,11 +84,6 @@ e2e::XSessionOptions bareServer() {
   return options;
 }
 
-// Whether any screen pixel lies in the rectangle (right and bottom one past).
-bool reachable(const Rect& r, int width, int height) {
-  return r.left < r.right && r.top < r.bottom && r.right > 0 && r.bottom > 0 && r.left < width && r.top < height;
-}
-
 struct Scene {
   e2e::WindowId red = 0, green = 0, blue = 0, yellow = 0;
 };
@@ -141,10 +136,8 @@ TEST(X11WindowList, UnderAReparentingWindowManagerFramesHoldTheClientAndItsChild
   WindowRectList want = yellowStack > redStack ? yellowRects : redRects;
   const WindowRectList& second = yellowStack > redStack ? redRects : yellowRects;
   want.insert(want.end(), second.begin(), second.end());
-  // Openbox keeps a mapped 1 x 1 window far off screen; its rectangle can never hold the pointer.
-  WindowRectList framed = framingRects(windows);
-  std::erase_if(framed, [&](const Rect& r) { return !reachable(r, x.width(), x.height()); });
-  EXPECT_EQ(framed, want);
+  // Openbox keeps a mapped 1 x 1 window far off screen: with no pixel on screen it is no target.
+  EXPECT_EQ(framingRects(windows), want);
 }
 
 TEST(X11WindowList, TheProgramsOwnWindowsAreLeftOutByProcessOrById) {
