@@ -19,6 +19,8 @@ bool acceptedForFraming(const PlatformWindow& window);
 
 // A window that hangs over the top or left screen edge by n pixels is taken to hang over the
 // opposite edge by as much too (a maximised window's border): both edges are pulled in by n.
+// A platform whose window managers hang nothing over the edge (X11) hands out rectangles
+// already clipped to the screen, which this leaves as they are.
 Rect adjustedWindowRect(Rect r);
 
 // The framing rectangles of `windows` (front to back): for each accepted window its children's

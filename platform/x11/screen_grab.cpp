@@ -70,6 +70,10 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
   if (shm.shmid >= 0) {
     shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shm.readOnly = False;
+    // Marked for removal at once: the segment lives while we or the server have it attached and
+    // goes with the last detach, even when the process is killed in the middle of the capture.
+    // Linux lets the server attach a segment so marked.
+    shmctl(shm.shmid, IPC_RMID, nullptr);
     if (shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy, &shm)) {
       PictureBytes bmp = makeBlankBmp(w, h, 24);
       const auto info = readBmpInfo(bmp);
@@ -87,7 +91,6 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
       XSync(dpy, False);
     }
     if (shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
-    shmctl(shm.shmid, IPC_RMID, nullptr);
   }
   image->data = nullptr;
   XDestroyImage(image);
@@ -101,8 +104,6 @@ PictureBytes grabRootWindow(_XDisplay* dpy, const BandReady& onBand) {
   const int screen = DefaultScreen(dpy);
   const Window root = RootWindow(dpy, screen);
   const int w = DisplayWidth(dpy, screen), h = DisplayHeight(dpy, screen);
-  // A failed MIT-SHM attach (a remote display) raises an X error; keep it from ending the program.
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   PictureBytes picture = grabShm(dpy, root, w, h, onBand);
   if (picture.empty()) {
     if (XImage* image = XGetImage(dpy, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
@@ -111,8 +112,6 @@ PictureBytes grabRootWindow(_XDisplay* dpy, const BandReady& onBand) {
       if (onBand && !picture.empty()) onBand(picture, *readBmpInfo(picture), 0, h);
     }
   }
-  XSync(dpy, False);
-  XSetErrorHandler(previous);
   return picture;
 }
 
@@ -124,14 +123,11 @@ PictureBytes grabRootArea(_XDisplay* dpy, int x, int y, int width, int height) {
   const long long x1 = std::min<long long>(static_cast<long long>(x) + width, sw);
   const long long y1 = std::min<long long>(static_cast<long long>(y) + height, sh);
   if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return {};
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   PictureBytes picture;
   if (XImage* image = XGetImage(dpy, RootWindow(dpy, screen), x0, y0, static_cast<unsigned>(x1 - x0),
                                 static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap)) {
     picture = toBmp(image);
     XDestroyImage(image);
   }
-  XSync(dpy, False);
-  XSetErrorHandler(previous);
   return picture;
 }

@@ -1,4 +1,9 @@
 // The root-window capture, taken before Qt starts so the frozen moment is the moment of launch.
+//
+// Neither capture touches the process's X error handler (a process-wide setting that the toolkit
+// sets on another thread meanwhile): an X error, such as a failed MIT-SHM attach on a remote
+// display, goes to the handler the caller installed, which must not end the process. Xlib's
+// default one does.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/x11/window_geometry.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -54,7 +56,7 @@ class Lister {
     std::vector<Window> tops = children(root_);  // bottom of the stack first
     std::vector<PlatformWindow> out;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-      if (auto w = describe(*it)) out.push_back(std::move(*w));
+      if (auto w = describe(*it); w && clipToScreen(*w)) out.push_back(std::move(*w));
     return out;
   }
 
@@ -74,7 +76,7 @@ class Lister {
     pw.className = className(named);
     pw.minimised = isMinimised(named);
     const std::vector<long> extents = longs(named, atoms_[kGtkFrameExtents], XA_CARDINAL);
-    pw.rect = withoutExtents(pw.rect, extents);
+    pw.rect = withoutFrameExtents(pw.rect, extents);
     if (!pw.visible) return pw;
     if (named == top) {
       pw.children = childRects(top, {a.x + a.border_width, a.y + a.border_width});
@@ -87,8 +89,21 @@ class Lister {
       return pw;
     pw.children = childRects(named, {x, y});
     const int b = ca.border_width;
-    pw.children.push_back(withoutExtents({x - b, y - b, x + ca.width + b, y + ca.height + b}, extents));
+    pw.children.push_back(withoutFrameExtents({x - b, y - b, x + ca.width + b, y + ca.height + b}, extents));
     return pw;
+  }
+
+  // Keeps what of the window and its children is on screen; false when nothing of the window is.
+  bool clipToScreen(PlatformWindow& w) const {
+    const int width = DisplayWidth(dpy_, DefaultScreen(dpy_)), height = DisplayHeight(dpy_, DefaultScreen(dpy_));
+    const std::optional<Rect> rect = onScreenPart(w.rect, width, height);
+    if (!rect) return false;
+    w.rect = *rect;
+    std::vector<Rect> children;
+    for (const Rect& c : w.children)
+      if (const std::optional<Rect> part = onScreenPart(c, width, height)) children.push_back(*part);
+    w.children = std::move(children);
+    return true;
   }
 
   // The rects of `parent`'s children, front to back; `origin` is the root position of the
@@ -151,14 +166,6 @@ class Lister {
     if (!wmState.empty() && wmState[0] == IconicState) return true;
     const auto states = longs(w, atoms_[kNetWmState], XA_ATOM);
     return std::find(states.begin(), states.end(), static_cast<long>(atoms_[kNetWmStateHidden])) != states.end();
-  }
-
-  // The invisible shadow margin of a client side decorated window: left, right, top, bottom.
-  static Rect withoutExtents(Rect r, const std::vector<long>& e) {
-    if (e.size() < 4) return r;
-    const Rect inner{r.left + static_cast<int>(e[0]), r.top + static_cast<int>(e[2]), r.right - static_cast<int>(e[1]),
-                     r.bottom - static_cast<int>(e[3])};
-    return inner.left < inner.right && inner.top < inner.bottom ? inner : r;
   }
 
   std::string title(Window w) {

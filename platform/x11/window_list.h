@@ -7,11 +7,11 @@
 // and one over the title bar the whole frame. Without a window manager the client is the
 // top-level itself and its children are its own.
 //
-// - Rects are root pixels, border included, right and bottom one past the last pixel. A client
-//   side decorated window's invisible margin (_GTK_FRAME_EXTENTS) is taken off its rect and off
-//   its frame's.
-// - Left out entirely: desktop windows (_NET_WM_WINDOW_TYPE_DESKTOP) and the caller's own
-//   windows. Unmapped and input-only windows are listed with visible == false; for a hidden
+// - Rects are root pixels, border included, right and bottom one past the last pixel, clipped
+//   to the screen: a window partly off it is what the user sees of it. A client side decorated
+//   window's invisible margin (_GTK_FRAME_EXTENTS) is taken off its rect and off its frame's.
+// - Left out entirely: desktop windows (_NET_WM_WINDOW_TYPE_DESKTOP), the caller's own windows
+//   and windows with no pixel on the screen; children with none are left out of `children`. Unmapped and input-only windows are listed with visible == false; for a hidden
 //   window that belongs to no application (toolkits keep many of them) only the rect is read,
 //   and children are read for visible windows only.
 // - Windows may vanish while they are read: such a window is skipped, never an error.

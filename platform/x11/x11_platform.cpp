@@ -160,7 +160,12 @@ void CaptureWindow::presentDirty() {
   }
 }
 
-void CaptureWindow::grabKeyboard(bool on) { setKeyboardGrabEnabled(on); }
+void CaptureWindow::grabKeyboard(bool on) {
+  if (on)
+    keyboard_.take();
+  else
+    keyboard_.release();
+}
 
 bool CaptureWindow::event(QEvent* e) {
   switch (e->type()) {

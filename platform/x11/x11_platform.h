@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/x11/keyboard_grab.h"
 #include "platform/x11/x_screen.h"
 #include "ui/platform.h"
 
@@ -49,6 +50,7 @@ class CaptureWindow : public QWindow {
   SpriteStage* stage_ = nullptr;
   QBackingStore store_;
   std::thread toucher_;  // faults the frame memory in while the capture is fetched
+  KeyboardGrab keyboard_{*this};
   void scheduleUpdate();
   bool updatePending_ = false;
   int batching_ = 0;  // depth of nested batches

@@ -476,7 +476,7 @@ bool XSession::launchServer(int number) {
       std::to_string(fds[1]),
       "-screen",
       "0",
-      std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24",
+      std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x" + std::to_string(options_.depth),
       "-nolisten",
       "tcp",
       "-noreset"};
@@ -586,8 +586,9 @@ Process XSession::spawn(std::vector<std::string> argv, EnvList extraEnv) {
   return Process::spawn({std::move(argv), std::move(environment), {}, {}});
 }
 
-Process XSession::startTestClient() {
-  Process client = spawn({testClientBinary()});
+Process XSession::startTestClient(std::vector<std::string> args) {
+  args.insert(args.begin(), testClientBinary());
+  Process client = spawn(std::move(args));
   if (client.waitForLine(scene::kReadyLine)) return client;
   ADD_FAILURE() << "orvex_test_client did not get ready on " << displayName() << ": "
                 << (client.started() ? "no ready line" : client.error()) << "\nits stderr:\n"

@@ -120,6 +120,7 @@ enum class Button { Left = 1, Middle = 2, Right = 3 };
 struct XSessionOptions {
   int width = 1024;
   int height = 768;
+  int depth = 24;                          // bits per pixel of the screen's default visual
   bool windowManager = true;               // run openbox
   std::vector<std::string> extraXvfbArgs;  // appended to Xvfb's command line
 };
@@ -145,8 +146,8 @@ class XSession {
   EnvList env() const;
   Process spawn(std::vector<std::string> argv, EnvList extraEnv = {});
   // orvex_test_client, once it has reported every window on screen. On failure an unstarted
-  // Process, and a gtest failure saying why.
-  Process startTestClient();
+  // Process, and a gtest failure saying why. `args` go to the client (e.g. "--edges").
+  Process startTestClient(std::vector<std::string> args = {});
 
   RootImage grabRoot() const;
 

@@ -6,12 +6,18 @@
 #include "platform/x11/screen_grab.h"
 #include "test_scene.h"
 
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+
 namespace {
 
 namespace e2e = orvex::e2e;
 namespace sc = orvex::e2e::scene;
 
 uint32_t colorref(e2e::Rgb c) { return c.r | c.g << 8 | c.b << 16; }
+
+int callersHandler(Display*, XErrorEvent*) { return 0; }
+int toolkitsHandler(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
@@ -49,4 +55,19 @@ TEST(ScreenGrab, RootAndAreasShowTheScene) {
   EXPECT_EQ(corner->width, 5);
   EXPECT_TRUE(grabRootArea(x.display(), x.width(), 0, 10, 10).empty());
   EXPECT_TRUE(grabRootArea(x.display(), 0, 0, 0, 10).empty());
+}
+
+// The program captures on a thread of its own while the toolkit starts on the main one and
+// installs its X error handler: the capture must never put back an older one.
+TEST(ScreenGrab, TheCapturesLeaveTheErrorHandlerAsOthersSetIt) {
+  e2e::XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  const XErrorHandler harness = XSetErrorHandler(callersHandler);
+  const PictureBytes root = grabRootWindow(x.display(), [](const PictureBytes&, const BmpInfo&, int firstRow, int) {
+    if (firstRow == 0) XSetErrorHandler(toolkitsHandler);  // the toolkit, meanwhile
+  });
+  EXPECT_FALSE(root.empty());
+  EXPECT_EQ(XSetErrorHandler(toolkitsHandler), toolkitsHandler) << "the whole-screen capture put back an older handler";
+  EXPECT_FALSE(grabRootArea(x.display(), 10, 10, 20, 20).empty());
+  EXPECT_EQ(XSetErrorHandler(harness), toolkitsHandler) << "the area capture left another handler";
 }

@@ -2,6 +2,8 @@
 // selects, a drag selects exactly what was dragged, handles resize and the inside moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness.h"
 #include "overlay_checks.h"
 #include "test_scene.h"
@@ -100,4 +102,27 @@ TEST_F(Selection, AfterAClickTheRestingPointerShowsTheMoveShape) {
   // The four-way arrows are symmetric: their hot spot is the middle.
   EXPECT_NEAR(now->hotSpot.x, now->width / 2, 2);
   EXPECT_NEAR(now->hotSpot.y, now->height / 2, 2);
+}
+
+TEST(SelectionAtTheScreenEdge, AWindowPartlyOffTheScreenIsFramedByWhatIsOnIt) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process client = x.startTestClient({"--edges"});
+  ASSERT_TRUE(client.started());
+  x.movePointer({5, 5});
+  const RootImage before = x.grabRoot();
+  Process orvex = x.spawn({orvexBinary()});
+  ASSERT_NE(x.waitForFullScreenWindow("ORVEX"), 0u) << orvex.stderrText();
+
+  for (const scene::SceneWindow* w : {&scene::kLeftEdge, &scene::kTopEdge}) {
+    const auto box = x.rootBox(x.findViewableWindow(w->name));
+    ASSERT_TRUE(box.has_value()) << w->name;
+    ASSERT_TRUE(box->x < 0 || box->y < 0) << w->name << " is wholly on screen";
+    const int left = std::max(box->x, 0), top = std::max(box->y, 0);
+    const Box visible{left, top, box->right() - left, box->bottom() - top};
+    x.movePointer({visible.x + visible.w / 2, visible.y + visible.h / 2});
+    expectSelectionShown(x, before, visible, w->name);
+  }
+  x.tapKey(XK_Escape);
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
 }

@@ -1,5 +1,6 @@
 // orvex_test_client: shows the windows of test_scene.h on $DISPLAY, prints the ready line once
-// all of them are on screen, then stays up until killed.
+// all of them are on screen, then stays up until killed. With --edges it also shows the windows
+// that stand partly off the screen.
 //
 // Colours are window background pixels, so the X server repaints them on every exposure and the
 // client never has to draw.
@@ -88,7 +89,8 @@ bool windowManagerRuns(Display* dpy, int screen) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool edges = argc > 1 && std::string(argv[1]) == "--edges";
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     fprintf(stderr, "orvex_test_client: cannot open display\n");
@@ -113,12 +115,18 @@ int main() {
   XMapWindow(dpy, red);
   XMapWindow(dpy, yellow);
   XMapWindow(dpy, minimised);
+  std::set<Window> unexposed{red, green, blue, yellow};
+  if (edges)
+    for (const SceneWindow* s : {&kLeftEdge, &kTopEdge}) {
+      const Window w = createTopLevel(dpy, *s);
+      XMapWindow(dpy, w);
+      unexposed.insert(w);
+    }
 
   // Without a window manager nobody would act on an iconify request: withdraw instead, which
   // leaves the window just as invisible. A window manager may animate the iconify with the frame
   // still mapped, so it counts as hidden once window and frame are both unmapped.
   const bool managed = windowManagerRuns(dpy, screen);
-  std::set<Window> unexposed{red, green, blue, yellow};
   std::set<Window> toUnmap;
   enum { Mapping, Hiding, Hidden } minimisedState = Mapping;
   while (!unexposed.empty() || minimisedState != Hidden) {

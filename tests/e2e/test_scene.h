@@ -39,4 +39,9 @@ inline constexpr SceneWindow kYellow{"orvex-yellow", {600, 200, 300, 250}, {255,
 // is ready. Its place is over bare root, so a leak shows as magenta where root colour belongs.
 inline constexpr SceneWindow kMinimised{"orvex-minimised", {250, 520, 200, 120}, {255, 0, 255}};
 
+// Shown only with --edges: top-levels standing partly off the screen, over bare root. 150 of
+// the first's 300 columns are on screen, 60 of the second's 160 rows.
+inline constexpr SceneWindow kLeftEdge{"orvex-left-edge", {-150, 480, 300, 160}, {0, 255, 255}};
+inline constexpr SceneWindow kTopEdge{"orvex-top-edge", {560, -100, 300, 160}, {255, 128, 0}};
+
 }  // namespace orvex::e2e::scene

@@ -84,11 +84,6 @@ e2e::XSessionOptions bareServer() {
   return options;
 }
 
-// Whether any screen pixel lies in the rectangle (right and bottom one past).
-bool reachable(const Rect& r, int width, int height) {
-  return r.left < r.right && r.top < r.bottom && r.right > 0 && r.bottom > 0 && r.left < width && r.top < height;
-}
-
 struct Scene {
   e2e::WindowId red = 0, green = 0, blue = 0, yellow = 0;
 };
@@ -141,10 +136,8 @@ TEST(X11WindowList, UnderAReparentingWindowManagerFramesHoldTheClientAndItsChild
   WindowRectList want = yellowStack > redStack ? yellowRects : redRects;
   const WindowRectList& second = yellowStack > redStack ? redRects : yellowRects;
   want.insert(want.end(), second.begin(), second.end());
-  // Openbox keeps a mapped 1 x 1 window far off screen; its rectangle can never hold the pointer.
-  WindowRectList framed = framingRects(windows);
-  std::erase_if(framed, [&](const Rect& r) { return !reachable(r, x.width(), x.height()); });
-  EXPECT_EQ(framed, want);
+  // Openbox keeps a mapped 1 x 1 window far off screen: with no pixel on screen it is no target.
+  EXPECT_EQ(framingRects(windows), want);
 }
 
 TEST(X11WindowList, TheProgramsOwnWindowsAreLeftOutByProcessOrById) {
@@ -233,6 +226,37 @@ TEST(X11WindowList, WithoutAWindowManagerTopLevelsAreTheClients) {
   const WindowRectList want = {{652, 542, 682, 562}, csdWindow->rect, rectOf(sc::kYellow.box),
                                inRed(sc::kBlue.box), inRed(sc::kGreen.box), redRect};
   EXPECT_EQ(framingRects(windows), want);
+}
+
+// Shadow margins come from any program: ones that leave nothing of the window are ignored
+// whole, however large, and never overflow.
+TEST(X11WindowList, ShadowMarginsThatDoNotFitTheWindowAreIgnored) {
+  e2e::XSession x(bareServer());
+  ASSERT_TRUE(x.ok()) << x.error();
+  Display* dpy = x.display();
+  struct Row {
+    const char* title;
+    std::vector<long> extents;  // left, right, top, bottom
+  };
+  const Row rows[] = {
+      {"orvex-left-max", {2147483647, 0, 0, 0}},
+      {"orvex-all-max", {2147483647, 2147483647, 2147483647, 2147483647}},
+      {"orvex-all-ones", {0xffffffffL, 0xffffffffL, 0xffffffffL, 0xffffffffL}},
+      {"orvex-sides-meet", {150, 150, 0, 0}},
+      {"orvex-bottom-too-big", {0, 0, 10, 200}},
+  };
+  for (const Row& r : rows) {
+    Window w = makeWindow(dpy, r.title, 489, 300, 300, 200);
+    setLongs(dpy, w, "_GTK_FRAME_EXTENTS", r.extents);
+    XMapWindow(dpy, w);
+  }
+  XSync(dpy, False);
+  const std::vector<PlatformWindow> windows = listTopLevelWindows(dpy);
+  for (const Row& r : rows) {
+    const PlatformWindow* w = findTitled(windows, r.title);
+    ASSERT_TRUE(w) << r.title << "\n" << describe(windows);
+    EXPECT_EQ(w->rect, (Rect{489, 300, 789, 500})) << r.title << " is " << describe(w->rect);
+  }
 }
 
 std::atomic<int> callerErrors{0};

@@ -2,12 +2,15 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/capture_window.h"
 #include "app/globals.h"
 #include "capture/snapshot.h"
 #include "platform/x11/screen_grab.h"
+#include "platform/x11/startup_checks.h"
 #include "platform/x11/x11_platform.h"
 
 #include <X11/Xlib.h>  // last: its macros (None, Status) clash with ordinary names
@@ -16,11 +19,17 @@ int main(int argc, char** argv) {
   traceStartup("main");
   // The frozen moment is the moment of launch: the capture is taken first thing, on its own
   // connection and thread, and turned into a picture while Qt starts on the main thread.
+  installXErrorHandlers();  // before the capture thread: they are the whole process's
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     std::fprintf(stderr, "orvex: cannot open the X display\n");
     return 1;
   }
+  if (!screenCanShowOverlay(dpy)) {
+    XCloseDisplay(dpy);
+    return 1;
+  }
+  const std::string displayName = DisplayString(dpy);  // the capture thread closes dpy
   PictureBytes screen;
   std::thread grabber([dpy, &screen] {
     // The backdrop is the screen dimmed; each band is dimmed as it arrives, while Qt starts, so
@@ -44,7 +53,9 @@ int main(int argc, char** argv) {
   // The overlay paints with the raster engine: probing for GL integration only delays the
   // first frame.
   if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+  std::optional<ToolkitStartWatch> watch(std::in_place, displayName.c_str());
   QApplication app(argc, argv);
+  watch.reset();
   QApplication::setApplicationName(QStringLiteral("ORVEX"));
   QApplication::setQuitOnLastWindowClosed(false);
   traceStartup("application up");

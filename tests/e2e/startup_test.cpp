@@ -1,0 +1,144 @@
+// Start-up on X servers that make it hard: one that refuses the toolkit's connection, one that
+// cannot show true colour, a keyboard another client still holds, and a kill in the middle of
+// the screen capture. The program either comes up usable or says why in one line and leaves
+// no shared memory behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/shm.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "harness.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace orvex::e2e;
+using namespace std::chrono_literals;
+
+// The System V shared-memory segments that process `pid` created and that still exist, whether
+// or not they are already marked for removal.
+std::vector<int> segmentsOf(pid_t pid) {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // the column names
+  std::vector<int> ids;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    long key = 0, creator = 0;
+    int id = -1;
+    std::string perms;
+    unsigned long size = 0;
+    if (fields >> key >> id >> perms >> size >> creator && creator == pid) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Waits until none of `pid`'s segments is left; removes any that are, so a failing run does
+// not leave them behind until the next reboot.
+void expectNoSegmentLeft(pid_t pid) {
+  EXPECT_TRUE(waitUntil([&] { return segmentsOf(pid).empty(); })) << "a shared-memory segment outlived the program";
+  for (int id : segmentsOf(pid)) shmctl(id, IPC_RMID, nullptr);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A refusal: exit code 1 and one line of its own on stderr.
+void expectRefusal(Process& orvex, const std::string& what) {
+  const std::optional<int> code = orvex.waitExit();
+  ASSERT_TRUE(code.has_value()) << what << ": still running\n" << orvex.stderrText();
+  EXPECT_EQ(*code, 1) << what << "\n" << orvex.stderrText();
+  const std::vector<std::string> said = lines(orvex.stderrText());
+  ASSERT_EQ(said.size(), 1u) << what << ":\n" << orvex.stderrText();
+  EXPECT_EQ(said[0].rfind("orvex: ", 0), 0u) << said[0];
+}
+
+TEST(Startup, WhenTheToolkitCannotConnectItSaysSoOnceAndLeavesNoSegment) {
+  // A big screen keeps the capture's own connection busy long after the toolkit tries its own.
+  XSessionOptions options;
+  options.width = options.height = 4000;
+  options.windowManager = false;
+  options.extraXvfbArgs = {"-maxclients", "64"};
+  XSession x(options);
+  ASSERT_TRUE(x.ok()) << x.error();
+  // Every connection the server takes but one, which the capture gets.
+  std::vector<Display*> held;
+  while (Display* d = XOpenDisplay(x.displayName().c_str())) held.push_back(d);
+  ASSERT_GT(held.size(), 10u);
+  XCloseDisplay(held.back());
+  held.pop_back();
+
+  Process orvex = x.spawn({orvexBinary()});
+  expectRefusal(orvex, "no second connection");
+  expectNoSegmentLeft(orvex.pid());
+  for (Display* d : held) XCloseDisplay(d);
+}
+
+TEST(Startup, AScreenWithoutTrueColourIsRefusedBeforeAnythingShows) {
+  XSessionOptions options;
+  options.depth = 8;
+  options.windowManager = false;
+  XSession x(options);
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process orvex = x.spawn({orvexBinary()});
+  expectRefusal(orvex, "an 8-bit screen");
+}
+
+TEST(Startup, KilledDuringTheCaptureItLeavesNoSegment) {
+  XSessionOptions options;
+  options.width = options.height = 8000;
+  options.windowManager = false;
+  XSession x(options);
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process orvex = x.spawn({orvexBinary()});
+  ASSERT_TRUE(waitUntil([&] { return !segmentsOf(orvex.pid()).empty() || !orvex.running(); }));
+  ASSERT_TRUE(orvex.running()) << "the capture ended before it could be interrupted\n" << orvex.stderrText();
+  kill(orvex.pid(), SIGTERM);
+  EXPECT_EQ(orvex.waitExit(), 128 + SIGTERM);
+  expectNoSegmentLeft(orvex.pid());
+}
+
+TEST(Startup, AKeyboardHeldByAnotherClientAtStartIsTakenOnceFreeAndEscEnds) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  // A hotkey daemon that started the program holds the keyboard until its key comes up, then
+  // hands the focus back to the window the user typed in before.
+  Display* daemon = XOpenDisplay(x.displayName().c_str());
+  ASSERT_TRUE(daemon);
+  const Window typedIn = XCreateSimpleWindow(daemon, DefaultRootWindow(daemon), 50, 50, 200, 100, 0, 0, 0);
+  XStoreName(daemon, typedIn, "orvex-typed-in");
+  XMapWindow(daemon, typedIn);
+  XSync(daemon, False);
+  ASSERT_NE(x.waitForViewableWindow("orvex-typed-in"), 0u);
+  XSetInputFocus(daemon, typedIn, RevertToParent, CurrentTime);
+  ASSERT_EQ(XGrabKeyboard(daemon, DefaultRootWindow(daemon), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(daemon, False);
+
+  Process orvex = x.spawn({orvexBinary()});
+  const bool up = x.waitForFullScreenWindow("ORVEX") != 0;
+  std::this_thread::sleep_for(300ms);  // the key is still held a while after the overlay is up
+  XSetInputFocus(daemon, typedIn, RevertToParent, CurrentTime);
+  XUngrabKeyboard(daemon, CurrentTime);
+  XSync(daemon, False);
+  ASSERT_TRUE(up) << orvex.stderrText();
+
+  EXPECT_TRUE(waitUntil([&] {
+    x.tapKey(XK_Escape);
+    return !orvex.running();
+  })) << "Esc never reached the program";
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+  XCloseDisplay(daemon);
+}
+
+}  // namespace
