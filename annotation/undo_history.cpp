@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "annotation/gdip/gdip_globals.h"
-#include "app/state_words.h"
+#include "state/state_words.h"
 #include "capture/selection_frame.h"
 #include "toolbar/toolbar.h"
 

@@ -8,7 +8,7 @@
 // history has no newest snapshot: newestSnapshot then gives the empty picture.
 #pragma once
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "ui/picture.h"
 
 // editorState.surfaceState

@@ -1,8 +1,8 @@
 #include "app/capture_window.h"
 
 #include "annotation/gdip/gdip_runtime.h"
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "capture/selection.h"
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"

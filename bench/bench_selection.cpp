@@ -4,8 +4,8 @@
 
 #include "bench_pictures.h"
 #include "app/capture_window.h"
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "capture/selection.h"
 #include "capture/selection_frame.h"
 #include "fake_platform.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"
 #include "toolbar/toolbar.h"

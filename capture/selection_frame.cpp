@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "toolbar/picture_helpers.h"
 
 namespace {

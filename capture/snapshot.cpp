@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "ui/platform.h"
 
 PictureBytes captureScreen() { return platform().captureScreen(); }

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "ui/geometry.h"
 #include "ui/platform.h"
 

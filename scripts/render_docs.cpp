@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/capture_window.h"
-#include "app/globals.h"
+#include "state/globals.h"
 #include "fake_platform.h"
 #include "toolbar/toolbar.h"
 #include "ui/image_codecs.h"

@@ -1,6 +1,6 @@
 #include "toolbar/picture_helpers.h"
 
-#include "app/globals.h"
+#include "state/globals.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "toolbar/pointer_dispatch.h"
 
 #include "app/capture_window.h"
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "capture/selection_frame.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "assets/assets.h"
 #include "toolbar/picture_helpers.h"
 #include "ui/platform.h"

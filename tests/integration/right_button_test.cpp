@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/capture_window.h"
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "art.h"
 #include "fake_platform.h"
 #include "toolbar/pointer_dispatch.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/capture_window.h"
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "art.h"
 #include "capture/selection_frame.h"
 #include "fake_platform.h"

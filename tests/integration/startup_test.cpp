@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/capture_window.h"
-#include "app/globals.h"
+#include "state/globals.h"
 #include "toolbar/pointer_dispatch.h"
-#include "app/state_words.h"
+#include "state/state_words.h"
 #include "art.h"
 #include "fake_platform.h"
 

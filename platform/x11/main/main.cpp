@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/capture_window.h"
-#include "app/globals.h"
+#include "state/globals.h"
 #include "capture/snapshot.h"
 #include "platform/x11/screen_grab.h"
 #include "platform/x11/startup_checks.h"

@@ -1,7 +1,7 @@
 // The selection's pure rules: handle and move clamps, hover zones, and cutting pictures.
 #include <gtest/gtest.h>
 
-#include "app/state_words.h"
+#include "state/state_words.h"
 #include "art.h"
 #include "capture/selection.h"
 #include "ui/platform.h"

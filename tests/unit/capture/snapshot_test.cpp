@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "art.h"
 #include "capture/snapshot.h"
 

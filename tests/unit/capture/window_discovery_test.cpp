@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "fake_platform.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "art.h"
 #include "assets/assets.h"
 #include "ui/image_codecs.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/capture_window.h"
-#include "app/globals.h"
+#include "state/globals.h"
 #include "art.h"
 #include "capture/selection_frame.h"
 #include "fake_platform.h"

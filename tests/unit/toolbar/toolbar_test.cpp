@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/capture_window.h"
-#include "app/globals.h"
-#include "app/state_words.h"
+#include "state/globals.h"
+#include "state/state_words.h"
 #include "art.h"
 #include "fake_platform.h"
 #include "toolbar/toolbar.h"
