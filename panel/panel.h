@@ -1,0 +1,82 @@
+// The settings panel: 50 sprites built once at start-up, parked at (-1000, -1000) until a tool's
+// panel opens beside the toolbar; the colour table, each tool's working defaults, and the pickers
+// (width dots, colour swatches, font boxes, style toggles, the OK button) with their normal and
+// highlighted pictures.
+//
+// Positions are stage pixels. Panel sprites are named by their index in panelSprites (below);
+// pictures are 24-bit BMPs composed on the scratch canvas. Colours are COLORREF 0x00BBGGRR.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ui/geometry.h"
+#include "ui/picture.h"
+#include "ui/text_style.h"
+
+// Indexes into panelSprites and panelPictures.
+inline constexpr int kPanelBackground = 0;
+inline constexpr int kPanelFirstWidth = 1;      // widths 1..5 at 1..5
+inline constexpr int kPanelFirstSet1 = 6;       // set 1 swatches 1..14 at 6..19
+inline constexpr int kPanelKnob = 20;           // the blur slider's knob
+inline constexpr int kPanelTrack = 21;          // the blur slider's track
+inline constexpr int kPanelSizeBox = 22;
+inline constexpr int kPanelFaceBox = 23;
+inline constexpr int kPanelListThumb = 24;      // the drop-down list's scroll thumb
+inline constexpr int kPanelFirstListRow = 25;   // its ten rows at 25..34
+inline constexpr int kPanelListBackground = 35;
+inline constexpr int kPanelFirstSet2 = 36;      // set 2 swatches 1..7 at 36..42
+inline constexpr int kPanelBold = 43;
+inline constexpr int kPanelItalic = 44;
+inline constexpr int kPanelUnderline = 45;
+inline constexpr int kPanelStrikeout = 46;
+inline constexpr int kPanelOk = 47;
+inline constexpr int kPanelLoading = 48;        // "工具正在载入"
+inline constexpr int kPanelTextSubstitute = 49; // stands in for the text box while it is covered
+
+// ---- the panel ----
+// Start-up: the 50 sprites parked, the width pictures in black, the palette, the tool defaults,
+// the loading notice.
+void buildPanel();
+// The tool's panel below or above the toolbar whose background's lower-left corner is
+// (anchorX, anchorY); hides the panel instead for tool 0 or while editorState.panelOpen is 0.
+void showPanel(int anchorX, int anchorY, int tool);
+// Parks every panel control except the drop-down list and the loading notice.
+void hidePanel();
+
+// ---- picture builders ----
+TextStyle makeTextStyle(int angle, int bold, int italic, int strikeout, int underline, int size, const std::string& face);
+// Text on a width x height canvas of `background` (over `base` when given), lines split at "\r\n"
+// and written `step` pixels apart from (x, y).
+PictureBytes makeTextPicture(const PictureBytes* base, uint32_t background, uint32_t textColour, const TextStyle* font,
+                             const std::string& text, int width, int height, int x, int y, int step);
+// A 17 x 17 white picture with a soft dot of the radius at (8, 8).
+PictureBytes makeDiscPicture(uint32_t colour, int radius);
+// The picture with a disc of the colour whose edge fades out over `softness` pixels; a picture
+// whose header does not describe its bytes comes back unchanged.
+PictureBytes drawSoftDisc(const PictureBytes& picture, Point centre, uint32_t colour, int radius, int softness);
+// A combo box of the width, 19 pixels high, with the text and the arrow button; look 1 normal,
+// 2 highlighted.
+PictureBytes makeComboBoxPicture(int width, const std::string& text, const TextStyle& font, uint32_t textColour,
+                                 int look);
+// The text cut to about maxBytes bytes of the double-byte code page (1 per ASCII character, 2 per
+// other character; a character is never split) followed by the suffix; a text shorter than
+// maxBytes comes back unchanged.
+std::string shortenText(const std::string& text, int maxBytes, const std::string& suffix);
+
+// ---- pickers ----
+void makeWidthPictures(uint32_t colour);  // panelPictures 1..5 in the colour
+void buildPalette();                      // palette and the swatch pictures
+void setToolDefaults();                   // toolStyles' working defaults
+void buildFontBoxPictures();              // shortFaceName and the pictures of the two font boxes
+// `at` is the panel's top-left to place the items there; without it only their looks change.
+// Items are numbered from 1; 0 means none hovered or none selected.
+void showWidthItems(std::optional<Point> at, int hovered, int selected);
+void hideWidthItems();
+void showSwatches(std::optional<Point> at, int set, int hovered, int selected);  // set 1 or 2
+void hideSwatches();
+void showFontBoxes(int x, int y);
+void hideFontBoxes();
+void showTextStyleItems();
+void hideTextStyleItems();
