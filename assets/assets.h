@@ -16,11 +16,11 @@ enum class Asset {
   IconExit,         // 12x12
   IconCopy,         // 17x14
   SliderKnob,       // 14x14, drawn over pure red which is then keyed out
-  CursorMosaic1,    // 5x5
-  CursorMosaic2,    // 9x9
-  CursorMosaic3,    // 13x13
-  CursorMosaic4,    // 17x17
-  CursorMosaic5,    // 21x21
+  CursorMosaic1,    // a 5 x 5 ring on 7 x 7
+  CursorMosaic2,    // 9 x 9 on 11 x 11
+  CursorMosaic3,    // 13 x 13 on 15 x 15
+  CursorMosaic4,    // 17 x 17 on 19 x 19
+  CursorMosaic5,    // 21 x 21 on 23 x 23
   ProgramIcon16,
   ProgramIcon32,
   ProgramIcon48,
@@ -34,7 +34,8 @@ constexpr int kAssetCount = static_cast<int>(Asset::ProgramIcon256) + 1;
 PictureBytes assetPicture(Asset asset);
 
 // Round cursors of the mosaic tool, one per mosaic width 1..5 (widths outside are clamped).
-// Cursor k is (4k+1) pixels square; its hot spot is (2k+1, 2k+1).
+// Cursor k is a ring of (4k+1) pixels on a transparent picture one pixel wider on every side;
+// its hot spot is the ring's centre (2k+1, 2k+1), counted from 0.
 struct CursorHotSpot {
   int x, y;
 };

@@ -266,14 +266,16 @@ QImage sliderKnob() {
 }
 
 // A dark ring with a white ring just inside, so the outline shows on light and dark pictures.
-// Hard pixels: an antialiased 1-pixel circle this small smears into grey.
+// Hard pixels: an antialiased 1-pixel circle this small smears into grey. The ring of `size`
+// pixels lies one pixel in from the picture's edges, so that its centre pixel, the hot spot,
+// is the picture's centre (size + 1) / 2 (counted from 0).
 QImage mosaicCursor(int size) {
   const std::vector<int> band = discBands(size);
-  QImage image = canvas(size, size);
+  QImage image = canvas(size + 2, size + 2);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
       if (const int b = band[y * size + x])
-        image.setPixelColor(x, y, b == 1 ? QColor(24, 24, 24) : QColor(Qt::white));
+        image.setPixelColor(x + 1, y + 1, b == 1 ? QColor(24, 24, 24) : QColor(Qt::white));
   return image;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -74,11 +75,11 @@ const Expected kExpected[] = {
     {Asset::IconExit, 12, 12, Colour{230, 50, 50}},
     {Asset::IconCopy, 17, 14, Colour{70, 183, 48}},
     {Asset::SliderKnob, 14, 14, std::nullopt},
-    {Asset::CursorMosaic1, 5, 5, std::nullopt},
-    {Asset::CursorMosaic2, 9, 9, std::nullopt},
-    {Asset::CursorMosaic3, 13, 13, std::nullopt},
-    {Asset::CursorMosaic4, 17, 17, std::nullopt},
-    {Asset::CursorMosaic5, 21, 21, std::nullopt},
+    {Asset::CursorMosaic1, 7, 7, std::nullopt},
+    {Asset::CursorMosaic2, 11, 11, std::nullopt},
+    {Asset::CursorMosaic3, 15, 15, std::nullopt},
+    {Asset::CursorMosaic4, 19, 19, std::nullopt},
+    {Asset::CursorMosaic5, 23, 23, std::nullopt},
     {Asset::ProgramIcon16, 16, 16, std::nullopt},
     {Asset::ProgramIcon32, 32, 32, std::nullopt},
     {Asset::ProgramIcon48, 48, 48, std::nullopt},
@@ -128,13 +129,19 @@ TEST(Assets, KnobAndCursorsKeepTheirTransparency) {
   for (int width = 1; width <= 5; ++width) {
     SCOPED_TRACE(width);
     const Rgba cursor = *decodePng(assetPicture(mosaicCursorAsset(width)));
-    ASSERT_EQ(cursor.width, 4 * width + 1);
+    ASSERT_EQ(cursor.width, 4 * width + 3);
+    ASSERT_EQ(cursor.height, 4 * width + 3);
     EXPECT_TRUE(transparentCorners(cursor));
-    EXPECT_EQ(cursor.alpha(cursor.width / 2, 0), 255);  // top of the ring
-    // The hot spot counts from 1, so the centre pixel is (size + 1) / 2.
+    // The hot spot is the ring's centre: the ring reaches 2k pixels from it on all four sides,
+    // and nothing lies beyond.
     const CursorHotSpot hot = mosaicCursorHotSpot(width);
-    EXPECT_EQ(hot.x, (cursor.width + 1) / 2);
-    EXPECT_EQ(hot.y, (cursor.height + 1) / 2);
+    const int reach = 2 * width;
+    EXPECT_EQ(hot.x, cursor.width / 2);
+    EXPECT_EQ(hot.y, cursor.height / 2);
+    for (const auto& [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
+      EXPECT_EQ(cursor.alpha(hot.x + dx * reach, hot.y + dy * reach), 255) << dx << "," << dy;
+      EXPECT_EQ(cursor.alpha(hot.x + dx * (reach + 1), hot.y + dy * (reach + 1)), 0) << dx << "," << dy;
+    }
   }
 }
 
