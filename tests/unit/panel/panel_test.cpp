@@ -26,7 +26,7 @@ class Panel : public ::testing::Test {
     fake.height = 1080;
     fake.screen = solidBmp(640, 1080, rgb(200, 100, 50));
     startProgram();
-    buildPanel();
+    if (panelSprites[0] == 0) buildPanel();
     assignLayers();
   }
   static const Sprite& sprite(int element) { return *mainStage.sprite(panelSprites[static_cast<size_t>(element)]); }
