@@ -53,11 +53,11 @@ PictureBytes makeTextPicture(const PictureBytes* base, uint32_t background, uint
                              const std::string& text, int width, int height, int x, int y, int step);
 // A 17 x 17 white picture with a soft dot of the radius at (8, 8).
 PictureBytes makeDiscPicture(uint32_t colour, int radius);
-// The picture with a disc of the colour whose edge fades out over `softness` pixels; a picture
-// whose header does not describe its bytes comes back unchanged.
+// The picture with a disc of the colour whose edge fades out over `softness` pixels; anything
+// but a 24-bit BMP whose header describes its bytes comes back unchanged.
 PictureBytes drawSoftDisc(const PictureBytes& picture, Point centre, uint32_t colour, int radius, int softness);
 // A combo box of the width, 19 pixels high, with the text and the arrow button; look 1 normal,
-// 2 highlighted.
+// 2 highlighted. A text too long for the box ends under the arrow button.
 PictureBytes makeComboBoxPicture(int width, const std::string& text, const TextStyle& font, uint32_t textColour,
                                  int look);
 // The text cut to about maxBytes bytes of the double-byte code page (1 per ASCII character, 2 per

@@ -1,5 +1,6 @@
-// Renders the toolbar and the selection frame through the program's own stage, as the user
-// sees them, into PNGs for the README: `make docs` (output folder as the argument).
+// Renders the toolbar, the selection frame and the settings panels through the program's own
+// stage, as the user sees them, into PNGs for the README: `make docs` (output folder as the
+// argument).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,7 +11,9 @@
 
 #include "app/capture_window.h"
 #include "state/globals.h"
+#include "capture/snapshot.h"
 #include "fake_platform.h"
+#include "panel/panel.h"
 #include "toolbar/toolbar.h"
 #include "ui/image_codecs.h"
 
@@ -58,6 +61,44 @@ bool save(const QImage& img, const std::string& path) {
 
 QImage scaled4(const QImage& img) { return img.scaled(img.width() * 4, img.height() * 4); }
 
+// Pictures side by side (columns per row), each in a cell of the largest size, on dark grey.
+QImage grid(const std::vector<QImage>& pictures, int columns) {
+  int w = 0, h = 0;
+  for (const QImage& p : pictures) w = std::max(w, p.width()), h = std::max(h, p.height());
+  const int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
+  QImage out(w * columns, h * rows, QImage::Format_RGB32);
+  out.fill(QColor(40, 40, 40));
+  QPainter p(&out);
+  for (size_t i = 0; i < pictures.size(); ++i)
+    p.drawImage(static_cast<int>(i) % columns * w, static_cast<int>(i) / columns * h, pictures[i]);
+  return out;
+}
+
+// The stage around the toolbar at (bx, by) and the panel, whichever side the panel took.
+QImage barAndPanel(int bx, int by) {
+  const int margin = 4, panel = panelSprites[kPanelBackground];
+  const int top = std::min(by, mainStage.spriteTop(panel)) - margin;
+  const int bottom = std::max(by + kToolbarHeight, mainStage.spriteTop(panel) + mainStage.spriteHeight(panel)) + margin;
+  mainStage.paintDirty();
+  return toImage(mainStage.captureStage(bx - margin, top, kToolbarWidth + 2 * margin, bottom - top));
+}
+
+// The panel alone, with a margin.
+QImage panelOnly() {
+  const int margin = 4, panel = panelSprites[kPanelBackground];
+  mainStage.paintDirty();
+  return toImage(mainStage.captureStage(mainStage.spriteLeft(panel) - margin, mainStage.spriteTop(panel) - margin,
+                                        mainStage.spriteWidth(panel) + 2 * margin,
+                                        mainStage.spriteHeight(panel) + 2 * margin));
+}
+
+void openPanel(int tool, int bx, int by) {
+  editorState.currentTool = tool;
+  editorState.panelOpen = 1;
+  showButtonStates(tool, 0);
+  showPanel(bx, by + kToolbarHeight, tool);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +144,30 @@ int main(int argc, char** argv) {
   const int m = 16;
   const int left = std::max(0, std::min(sel.left, bx) - m), right = std::max(sel.right, bx + kToolbarWidth) + m;
   const QImage frame = toImage(mainStage.captureStage(left, sel.top - m, right - left, by + kToolbarHeight - sel.top + 2 * m));
-  bool ok = save(toolbar, out + "/toolbar.png") && save(scaled4(toolbar), out + "/toolbar@4x.png") &&
+  // Each tool's panel with the bar, where the program opens it; the pen's panel with a swatch
+  // hovered; the text tool's panel with bold and underline on.
+  if (panelSprites[0] == 0) buildPanel();
+  assignLayers();
+  std::vector<QImage> panels;
+  for (int tool = 1; tool <= 8; ++tool) {
+    openPanel(tool, bx, by);
+    panels.push_back(barAndPanel(bx, by));
+  }
+  openPanel(3, bx, by);
+  const QImage penPanel = panelOnly();
+  showSwatches(std::nullopt, 1, 10, toolStyles[2].colorIndex);
+  const QImage hovered = panelOnly();
+  toolStyles[7].textStyle.bold = 1;
+  toolStyles[7].textStyle.underline = 1;
+  openPanel(8, bx, by);
+  const QImage textPanel = panelOnly();
+  hidePanel();
+  showButtonStates(0, 0);
+
+  bool ok = save(grid(panels, 4), out + "/panels.png") && save(grid({penPanel, hovered}, 2), out + "/panel-hover.png") &&
+            save(scaled4(hovered.copy(4 + 5 + 25 * 1 - 4, 4 + 54 - 4, 3 * 25 + 4, 21 + 8)), out + "/panel-hover@4x.png") &&
+            save(textPanel, out + "/panel-text.png") && save(scaled4(textPanel), out + "/panel-text@4x.png");
+  ok = ok && save(toolbar, out + "/toolbar.png") && save(scaled4(toolbar), out + "/toolbar@4x.png") &&
             save(frame, out + "/frame.png") && save(scaled4(frame.copy(sel.left - left - 12, 4, 80, 60)), out + "/frame-corner@4x.png");
   return ok ? 0 : 1;
 }

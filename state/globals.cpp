@@ -23,6 +23,8 @@ std::array<int, 4> magnifierSprites;
 std::array<int, 16> toolbarSprites;
 std::array<ButtonPictures, 12> buttonPictures;
 std::array<int, 50> panelSprites;
+std::array<PanelPictures, 50> panelPictures;
+std::string shortFaceName;
 UndoHistory undoHistory;
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
 GdipToken startupGdiplusToken = 0;
@@ -56,6 +58,8 @@ void resetProgramState() {
   toolbarSprites = {};
   buttonPictures = {};
   panelSprites = {};
+  panelPictures = {};
+  shortFaceName.clear();
   undoHistory = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
   startupGdiplusToken = windowGdiplusToken = 0;

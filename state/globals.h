@@ -55,6 +55,12 @@ struct ButtonPictures {
   PictureBytes highlighted;  // the same with a grey line along the edges
 };
 
+// A settings-panel control's two looks.
+struct PanelPictures {
+  PictureBytes normal;       // empty until the panel's builders make it
+  PictureBytes highlighted;  // hovered, selected, or a style toggle that is on
+};
+
 // Snapshots of the selection picture, oldest first.
 struct UndoHistory {
   std::vector<PictureBytes> entries;
@@ -81,6 +87,8 @@ extern std::array<int, 4> magnifierSprites;
 extern std::array<int, 16> toolbarSprites;
 extern std::array<ButtonPictures, 12> buttonPictures;  // by button number - 1
 extern std::array<int, 50> panelSprites;
+extern std::array<PanelPictures, 50> panelPictures;  // by panel sprite index; set by the panel builders
+extern std::string shortFaceName;             // "" ; the text tool's face as its face box shows it
 extern UndoHistory undoHistory;
 extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window
 extern GdipToken startupGdiplusToken;  // taken at program start, never released

@@ -15,6 +15,7 @@ inline constexpr const char* kButtonUp = "左键放开";
 inline constexpr const char* kSideAbove = "上";
 inline constexpr const char* kSideBelow = "下";
 inline constexpr const char* kSideInside = "中";
+inline constexpr const char* kSideOutside = "外";  // panelSide only: the far side of the toolbar
 
 // EditorState.hitZone: where the pointer is over the selection while the button is up
 inline constexpr const char* kZoneTopLeft = "左上";

@@ -1,0 +1,142 @@
+// The panel itself: its sprites, the loading notice, and where each tool's panel opens beside
+// the toolbar with which controls.
+#include "panel/panel.h"
+
+#include "state/globals.h"
+#include "state/state_words.h"
+#include "toolbar/picture_helpers.h"
+#include "ui/platform.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr int kHidden = -1000;
+constexpr int kPanelWidth = 181;
+constexpr int kMosaicTool = 7;
+constexpr int kHighlighterTool = 4;
+constexpr int kTextTool = 8;
+constexpr const char* kUiFace = "微软雅黑";
+constexpr const char* kLoadingText = "工具正在载入";
+constexpr const char* kBlurLabel = "模糊度";
+
+// Each tool's panel starts near its own toolbar button; tools with fewer controls are lower.
+struct ToolPanel {
+  int offset;  // from the toolbar's left edge
+  int height;
+};
+constexpr ToolPanel kToolPanels[8] = {{0, 80}, {0, 80}, {0, 80}, {7, 55}, {37, 80}, {62, 80}, {89, 55}, {119, 180}};
+
+int sprite(int element) { return panelSprites[static_cast<size_t>(element)]; }
+void park(int element) { mainStage.moveSprite(sprite(element), kHidden, kHidden); }
+
+void parkSlider() {
+  park(kPanelKnob);
+  park(kPanelTrack);
+}
+
+// The palette colour a tool draws with: the highlighter counts within the second set. Black
+// where the tool has no colour.
+uint32_t toolColour(int tool) {
+  if (tool < 1 || tool > 8) return kBlack;
+  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
+  const int entry = tool == kHighlighterTool ? 14 + index : index;
+  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
+}
+
+// The panel's top edge and side for a toolbar whose bottom edge is b. Above the bar the panel
+// needs a top strictly inside the screen; below it, 5 pixels to spare under the panel.
+struct PanelRow {
+  int y;
+  const char* side;
+};
+PanelRow panelRow(int b, int height) {
+  const std::string& bar = editorState.toolbarSide;
+  if (bar == kSideAbove)
+    return b - height - 35 > 0 ? PanelRow{b - height - 35, kSideOutside} : PanelRow{b + 5, kSideInside};
+  if (bar == kSideBelow)
+    return b + height + 10 >= platform().screenHeight() ? PanelRow{b - height - 35, kSideInside}
+                                                        : PanelRow{b + 5, kSideOutside};
+  return {b + 5, kSideInside};
+}
+
+PictureBytes backgroundPicture(int tool, int height) {
+  if (tool != kMosaicTool)
+    return makeBoxPicture(kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kBlack);
+  // The label is black, so the cut corners are keyed in red here.
+  const PictureBytes box =
+      makeBoxPicture(kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kRed);
+  const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
+  return makeTextPicture(&box, kWhite, kBlack, &font, kBlurLabel, kPanelWidth, height, 8, 29, 0);
+}
+
+void showControls(int tool, Point at) {
+  const ToolStyle& style = toolStyles[static_cast<size_t>(tool - 1)];
+  if (tool == kTextTool) {
+
+    hideWidthItems();
+    showSwatches(at, 1, 0, style.colorIndex);
+    parkSlider();
+    buildFontBoxPictures();
+    showFontBoxes(at.x, at.y);
+    showTextStyleItems();
+    return;
+  }
+
+  makeWidthPictures(tool == kMosaicTool ? kBlack : toolColour(editorState.currentTool));
+  showWidthItems(at, 0, style.width);
+  if (tool == kMosaicTool) {
+    hideSwatches();
+
+  } else {
+    showSwatches(at, tool == kHighlighterTool ? 2 : 1, 0, style.colorIndex);
+    parkSlider();
+  }
+  hideFontBoxes();
+  hideTextStyleItems();
+}
+
+void buildLoadingNotice() {
+  const PictureBytes box = makeBoxPicture(kWhite, kWhite, kWhite, 87, 22, 0, 0, 87, 22, 1, kCornersCut, kRed);
+  const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
+  mainStage.setSpritePicture(sprite(kPanelLoading),
+                             makeTextPicture(&box, kWhite, kBlack, &font, kLoadingText, 87, 22, 4, 1, 0), kRed);
+  park(kPanelLoading);
+}
+
+}  // namespace
+
+void buildPanel() {
+  for (int& id : panelSprites) id = mainStage.createSprite(kHidden, kHidden);
+  makeWidthPictures(kBlack);
+  buildPalette();
+
+  setToolDefaults();
+  buildLoadingNotice();
+}
+
+void showPanel(int anchorX, int anchorY, int tool) {
+  if (tool < 1 || tool > 8 || editorState.panelOpen == 0) {
+    hidePanel();
+    return;
+  }
+  const ToolPanel& layout = kToolPanels[tool - 1];
+  const PanelRow row = panelRow(anchorY, layout.height);
+  editorState.panelSide = row.side;
+  const Point at{anchorX + layout.offset, row.y};
+  mainStage.moveSprite(sprite(kPanelBackground), at.x, at.y);
+  mainStage.setSpritePicture(sprite(kPanelBackground), backgroundPicture(tool, layout.height),
+                             tool == kMosaicTool ? kRed : kBlack);
+  showControls(tool, at);
+}
+
+void hidePanel() {
+  park(kPanelBackground);
+
+  hideWidthItems();
+  hideSwatches();
+  parkSlider();
+  hideFontBoxes();
+  hideTextStyleItems();
+}
