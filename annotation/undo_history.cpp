@@ -36,10 +36,10 @@ PictureBytes newestSnapshot(const UndoHistory& history) {
   return history.entries.empty() ? PictureBytes{} : history.entries.back();
 }
 
-void enterEditing() {
+void enterEditing(bool choosingTool) {
   showButtonStates(editorState.currentTool, 0);
   editorState.mode = kModeAnnotate;
-  togglePanel();
+  if (choosingTool) togglePanel();
   const bool newSession = undoHistory.entries.empty();
   if (newSession) pushSnapshot(undoHistory, selectionPicture);
   drawFrame(editorState.selection, 0);

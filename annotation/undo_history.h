@@ -32,7 +32,10 @@ PictureBytes newestSnapshot(const UndoHistory& history);
 // empty on entry: an empty history means a new editing session (after a cancel or an undo of the
 // last picture), and the surface may still hold drawings of the session before, even when the
 // new selection has exactly the old rectangle.
-void enterEditing();
+//
+// Save, copy and pinning enter with `choosingTool` false: they choose no tool, so they leave the
+// panel as it is (with no tool chosen the toggle would open a panel nobody asked for).
+void enterEditing(bool choosingTool = true);
 
 // Loads workImage and baseImage from the newest snapshot through the edit stage and puts
 // workGraphics on workImage; only when surfaceState is kSurfaceMustPrepare. Leaves surfaceState

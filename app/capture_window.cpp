@@ -7,6 +7,7 @@
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
+#include "panel/panel.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
@@ -50,6 +51,11 @@ void startProgram() {
   mainStage.events.rightPressed = onStageRightPressed;
   mainStage.events.leftPressed = onStageLeftPressed;
   mainStage.events.leftReleased = onStageLeftReleased;
+  mainStage.events.enterObject = onEnterSprite;
+  mainStage.events.leaveObject = onLeaveSprite;
+  mainStage.events.objectLeftPressed = onSpriteLeftPressed;
+  mainStage.events.objectLeftReleased = onSpriteLeftReleased;
+  mainStage.events.objectRightPressed = onSpriteRightPressed;
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   menuHoldTimer.onTick = onMenuHoldTick;
   mainTimer.onTick = onMainTick;
@@ -76,6 +82,7 @@ void onCaptureWindowCreated() {
   discoverWindows();
   createFrameSprites();
   buildToolbar();
+  buildPanel();
   assignLayers();
   editorState.mode = kModeAutoFrame;
   // The first tick now rather than a period later, so the first frame on screen already frames

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kToolbarBackground = 14;
 
 bool is(const std::string& word, const char* constant) { return word == constant; }
 

@@ -26,6 +26,8 @@ std::array<int, 50> panelSprites;
 std::array<PanelPictures, 50> panelPictures;
 std::string shortFaceName;
 UndoHistory undoHistory;
+int32_t listPressState = 0;
+int32_t hoveredListRow = -1;
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
 GdipToken startupGdiplusToken = 0;
 GdipToken windowGdiplusToken = 0;
@@ -61,6 +63,8 @@ void resetProgramState() {
   panelPictures = {};
   shortFaceName.clear();
   undoHistory = {};
+  listPressState = 0;
+  hoveredListRow = -1;
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
   startupGdiplusToken = windowGdiplusToken = 0;
   resetGdipInstances();

@@ -90,6 +90,8 @@ extern std::array<int, 50> panelSprites;
 extern std::array<PanelPictures, 50> panelPictures;  // by panel sprite index; set by the panel builders
 extern std::string shortFaceName;             // "" ; the text tool's face as its face box shows it
 extern UndoHistory undoHistory;
+extern int32_t listPressState;  // 0; where the last press on a sprite was: 1 the drop-down list, 2 a font box while the list was open, 0 elsewhere
+extern int32_t hoveredListRow;  // -1; the list row sprite under the pointer, -1 for none
 extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window
 extern GdipToken startupGdiplusToken;  // taken at program start, never released
 extern GdipToken windowGdiplusToken;   // taken on the first activation, released on destruction

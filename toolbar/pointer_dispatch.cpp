@@ -1,11 +1,229 @@
 #include "toolbar/pointer_dispatch.h"
 
+#include <array>
+#include <optional>
+
+#include "annotation/undo_history.h"
 #include "app/capture_window.h"
+#include "assets/assets.h"
+#include "capture/selection_frame.h"
+#include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "capture/selection_frame.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
+
+namespace {
+
+constexpr int kTipEnds = 50;  // a tip whose duration is this disappears at its next tick
+
+// Pointer shapes of the mosaic tool by width 1..5; made from the artwork on first use.
+std::array<int, 5> mosaicPointers{};
+
+int mosaicPointer(int width) {
+  const size_t i = static_cast<size_t>(std::clamp(width, 1, 5) - 1);
+  if (mosaicPointers[i] == 0) {
+    const CursorHotSpot hot = mosaicCursorHotSpot(width);
+    mosaicPointers[i] = platform().definePointerShape(assetPicture(mosaicCursorAsset(width)), {hot.x, hot.y});
+  }
+  return mosaicPointers[i];
+}
+
+void endTip() { editorState.tipDuration = kTipEnds; }
+
+
+// Button number 1..12 of a toolbar sprite, 0 for any other sprite.
+int buttonOf(int sprite) {
+  for (int n = 1; n <= kButtonCount; ++n)
+    if (sprite != 0 && toolbarSprites[static_cast<size_t>(n - 1)] == sprite) return n;
+  return 0;
+}
+
+// Index of a panel sprite in panelSprites, -1 for any other sprite.
+int panelIndexOf(int sprite) {
+  for (size_t i = 0; i < panelSprites.size(); ++i)
+    if (sprite != 0 && panelSprites[i] == sprite) return static_cast<int>(i);
+  return -1;
+}
+
+bool between(int v, int first, int last) { return first <= v && v <= last; }
+
+ToolStyle& currentStyle() {
+  static ToolStyle none;
+  const int tool = editorState.currentTool;
+  if (tool < 1 || tool > 8) return none = ToolStyle{};
+  return toolStyles[static_cast<size_t>(tool - 1)];
+}
+TextStyle& textToolStyle() { return toolStyles[kButtonText - 1].textStyle; }
+
+// The four style toggles and the flag each one shows.
+int32_t& toggleFlag(int index) {
+  TextStyle& t = textToolStyle();
+  switch (index) {
+    case kPanelBold: return t.bold;
+    case kPanelItalic: return t.italic;
+    case kPanelUnderline: return t.underline;
+    default: return t.strikeout;
+  }
+}
+bool isToggle(int index) { return between(index, kPanelBold, kPanelStrikeout); }
+
+void showPanelLook(int index, bool highlighted) {
+  const auto& p = panelPictures[static_cast<size_t>(index)];
+  mainStage.setSpritePicture(panelSprites[static_cast<size_t>(index)], highlighted ? p.highlighted : p.normal);
+}
+
+void setPointerForTool() {
+  const int tool = editorState.currentTool;
+  if (tool == 0) return;
+  platform().setPointerShape(tool == 7 ? mosaicPointer(toolStyles[6].width) : kPointerCross);
+}
+
+// The panel opens under the toolbar's lower-left corner.
+void showPanelOfCurrentTool() {
+  const int bar = toolbarSprites[kToolbarBackground];
+  showPanel(mainStage.spriteLeft(bar), mainStage.spriteTop(bar) + mainStage.spriteHeight(bar), editorState.currentTool);
+}
+
+void chooseTool(int tool) {
+  editorState.currentTool = tool;
+  enterEditing();
+  showPanelOfCurrentTool();
+}
+
+void hideToolbarByGrip() {
+  if (editorState.currentTool == 0 || editorState.toolbarSide != kSideInside) return;
+  hidePanel();
+  placeToolbar(Rect{}, false);
+}
+
+void chooseWidth(int width) {
+  currentStyle().width = width;
+  showWidthItems(std::nullopt, 0, width);
+}
+
+// Swatch k of a set: the tool's colour, and the width dots redrawn in it (the text tool has none).
+void chooseSwatch(int set, int k) {
+  ToolStyle& style = currentStyle();
+  style.colorIndex = k;
+  showSwatches(std::nullopt, set, 0, k);
+  makeWidthPictures(palette[static_cast<size_t>(set == 1 ? k - 1 : 14 + k - 1)]);
+  if (editorState.currentTool == kButtonText) hideWidthItems();
+  else showWidthItems(std::nullopt, 0, style.width);
+}
+
+void flipToggle(int index) {
+  int32_t& flag = toggleFlag(index);
+  flag = flag ? 0 : 1;
+  showPanelLook(index, flag != 0);
+}
+
+void onButtonClicked(int button) {
+  if (button >= 1 && button <= kButtonText) return chooseTool(button);
+  if (button == kButtonUndo) return undoLastDrawing();
+  if (button == kButtonExit) return platform().closeCaptureWindow();
+}
+
+void onPanelClicked(int index) {
+  if (isToggle(index)) return flipToggle(index);
+  if (between(index, kPanelFirstWidth, kPanelFirstWidth + 4)) return chooseWidth(index - kPanelFirstWidth + 1);
+  if (between(index, kPanelFirstSet1, kPanelFirstSet1 + 13)) return chooseSwatch(1, index - kPanelFirstSet1 + 1);
+  if (between(index, kPanelFirstSet2, kPanelFirstSet2 + 6)) return chooseSwatch(2, index - kPanelFirstSet2 + 1);
+  if (index == kPanelSizeBox || index == kPanelFaceBox) {
+    // A press that has just closed the list does not open it again.
+    if (listPressState == 2) listPressState = 0;
+  }
+}
+
+// Where a left or right press on a sprite leaves the drop-down list's press state.
+void notePressForList(int index, bool left) {
+  const bool onList = between(index, kPanelListThumb, kPanelListBackground);
+  const bool listOpen = mainStage.spriteLeft(panelSprites[kPanelListBackground]) >= 1;
+  if (onList) listPressState = 1;
+  else if (left && (index == kPanelSizeBox || index == kPanelFaceBox)) listPressState = listOpen ? 2 : 0;
+  else listPressState = 0;
+}
+
+}  // namespace
+
+void onEnterSprite(int sprite, int) {
+  if (sprite == 0) return;
+  if (sprite == selectionSprite) {
+    endTip();
+    return setPointerForTool();
+  }
+  if (const int button = buttonOf(sprite)) return showButtonStates(button, editorState.currentTool);
+  const int index = panelIndexOf(sprite);
+  if (index < 0) return;
+  const ToolStyle& style = currentStyle();
+  if (isToggle(index)) return showPanelLook(index, true);
+  if (index == kPanelOk || index == kPanelSizeBox) {
+    showPanelLook(index, true);
+    return endTip();
+  }
+  if (between(index, kPanelFirstWidth, kPanelFirstWidth + 4))
+    return showWidthItems(std::nullopt, index - kPanelFirstWidth + 1, style.width);
+  if (between(index, kPanelFirstSet1, kPanelFirstSet1 + 13)) {
+    showSwatches(std::nullopt, 1, index - kPanelFirstSet1 + 1, style.colorIndex);
+    return endTip();
+  }
+  if (between(index, kPanelFirstSet2, kPanelFirstSet2 + 6))
+    return showSwatches(std::nullopt, 2, index - kPanelFirstSet2 + 1, style.colorIndex);
+  if (index == kPanelFaceBox) {
+    showPanelLook(index, true);
+    if (textToolStyle().face == shortFaceName) endTip();
+  }
+}
+
+void onLeaveSprite(int sprite, int) {
+  hoveredListRow = -1;
+  if (sprite == 0) return;
+  if (sprite == selectionSprite) return platform().setPointerShape(kPointerDefault);
+  if (sprite == toolbarSprites[kToolbarBackground] || sprite == panelSprites[kPanelBackground]) return endTip();
+  if (buttonOf(sprite)) return showButtonStates(editorState.currentTool, 0);
+  const int index = panelIndexOf(sprite);
+  if (index < 0) return;
+  const ToolStyle& style = currentStyle();
+  if (isToggle(index)) return showPanelLook(index, toggleFlag(index) != 0);
+  if (between(index, kPanelFirstWidth, kPanelFirstWidth + 4)) return showWidthItems(std::nullopt, 0, style.width);
+  if (between(index, kPanelFirstSet1, kPanelFirstSet1 + 13)) return showSwatches(std::nullopt, 1, 0, style.colorIndex);
+  if (between(index, kPanelFirstSet2, kPanelFirstSet2 + 6)) return showSwatches(std::nullopt, 2, 0, style.colorIndex);
+  if (index == kPanelSizeBox) return showPanelLook(index, false);
+  if (index == kPanelFaceBox) {
+    showPanelLook(index, false);
+    endTip();
+  }
+}
+
+void onSpriteLeftPressed(int sprite) {
+  const int button = buttonOf(sprite);
+  if (button == kButtonExit) hidePanel();
+  if (button == kButtonUndo && undoHistory.entries.size() <= 1) hidePanel();
+  if (button == kButtonSave || button == kButtonCopy) {
+    enterEditing(false);
+    if (undoHistory.entries.empty()) pushSnapshot(undoHistory, selectionPicture);
+    drawFrame(editorState.selection, 0);
+  }
+  const int index = panelIndexOf(sprite);
+  notePressForList(index, true);
+  if (index == kPanelOk) showPanelLook(index, false);
+}
+
+void onSpriteLeftReleased(int sprite, int pressedSprite) {
+  const int pressedIndex = panelIndexOf(pressedSprite);
+  if (sprite != 0 && sprite == pressedSprite) {
+    if (const int button = buttonOf(sprite)) onButtonClicked(button);
+    else if (sprite == toolbarSprites[kToolbarGrip]) hideToolbarByGrip();
+    else if (pressedIndex >= 0) onPanelClicked(pressedIndex);
+  } else if (const int button = buttonOf(pressedSprite); button >= kButtonUndo) {
+    // Save and copy hid the frame at the press: a press dragged off before any drawing gives it back.
+    if (editorState.currentTool == 0 && undoHistory.entries.size() == 1) drawFrame(editorState.selection, 1);
+  }
+  if (pressedIndex == kPanelKnob || pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
+  if (pressedIndex == kPanelOk) showPanelLook(kPanelOk, sprite == pressedSprite);
+}
+
+void onSpriteRightPressed(int sprite) { notePressForList(panelIndexOf(sprite), false); }
 
 bool rightClickActs(int sprite) {
   if (sprite == 0) return false;
@@ -35,6 +253,29 @@ void cancelEditing() {
   showButtonStates(0, 0);
   placeToolbar(Rect{}, false);
   drawFrame(editorState.selection, 1);
+  hidePanel();
+  hideFontBoxes();
+  hideTextStyleItems();
+  endTip();
   undoHistory.entries.clear();
   mainTimer.wake();
+}
+
+void undoLastDrawing() {
+  if (undoHistory.entries.empty()) return cancelEditing();
+  if (undoHistory.entries.size() == 1) {
+    popSnapshot(undoHistory);
+    drawFrame(editorState.selection, 1);
+    hidePanel();
+    showButtonStates(0, 0);
+    hideFontBoxes();
+    hideTextStyleItems();
+    editorState.mode = kModeEdit;
+    editorState.currentTool = 0;
+    mainTimer.wake();
+    return;
+  }
+  popSnapshot(undoHistory);
+  mainStage.setSpritePicture(selectionSprite, newestSnapshot(undoHistory));
+  if (editorState.currentTool >= 1 && editorState.currentTool <= 8) reloadSurface();
 }

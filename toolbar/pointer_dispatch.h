@@ -1,6 +1,6 @@
-// What the pointer's buttons do on the stage's sprites beyond the selection: the right click's
-// own actions (leaving the program from auto-framing, cancelling the editing) and the rule that
-// shares the right button with the popup menu.
+// What the pointer does on the stage's sprites: hover looks, clicks on the toolbar's buttons and
+// the panel's pickers, the right click's own actions, and the two ways back (undo, cancel).
+// The selection itself follows the stage-level button events (capture/selection.h).
 //
 // The right button: a press opens the menu at once, except where a right click has an action of
 // its own: on the selection while it follows the windows (auto-frame: the click ends the
@@ -13,14 +13,23 @@
 // How long a right press on a sprite with a click action is held before the menu opens.
 inline constexpr int kMenuHoldMs = 500;
 
+// The stage's object events. Sprite ids as the stage gives them: 0 for none, -1 as the pressed
+// id of a press that hit no sprite.
+void onEnterSprite(int sprite, int pressedSprite);
+void onLeaveSprite(int sprite, int pressedSprite);
+void onSpriteLeftPressed(int sprite);
+void onSpriteLeftReleased(int sprite, int pressedSprite);
+void onSpriteRightPressed(int sprite);
+void onSpriteRightReleased(int sprite);
+
 // Whether a right click on the sprite has an action of its own in the current mode.
 bool rightClickActs(int sprite);
-
 // menuHoldTimer's handler: the button was held, the menu opens.
 void onMenuHoldTick();
 
-void onSpriteRightReleased(int sprite);
-
-// Back to auto-framing: no tool, the toolbar hidden, the frame shown at the current selection,
-// the undo history emptied. The main timer follows the window under the pointer again.
+// Back to auto-framing: no tool, toolbar and panel hidden, the frame shown at the current
+// selection, the undo history emptied. The main timer follows the window under the pointer again.
 void cancelEditing();
+// Takes back the newest drawing; the unannotated picture last, which returns to the edit mode;
+// with nothing left, the editing is cancelled.
+void undoLastDrawing();

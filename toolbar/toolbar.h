@@ -12,6 +12,15 @@ inline constexpr int kToolbarHeight = 30;
 inline constexpr int kButtonCount = 12;
 inline constexpr int kButtonWidth = 24;
 inline constexpr int kButtonHeight = 20;
+// Toolbar sprite indexes besides the buttons (0..11 are buttons 1..12).
+inline constexpr int kToolbarBackground = 14;
+inline constexpr int kToolbarGrip = 15;
+// Buttons by number.
+inline constexpr int kButtonText = 8;
+inline constexpr int kButtonUndo = 9;
+inline constexpr int kButtonSave = 10;
+inline constexpr int kButtonExit = 11;
+inline constexpr int kButtonCopy = 12;
 
 // Where each of the 16 toolbar sprites stands relative to the bar's origin, by sprite index.
 struct ToolbarOffset {

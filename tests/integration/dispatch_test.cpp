@@ -1,0 +1,185 @@
+// The toolbar's buttons and the panel's pickers on the fake platform, clicked as a user clicks
+// them: the tool chosen, its panel beside the bar with its own controls and nothing of another
+// tool's, hover looks, undo step by step, and save or copy pressed and dragged off.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "annotation/undo_history.h"
+#include "app/capture_window.h"
+#include "art.h"
+#include "capture/selection_frame.h"
+#include "fake_platform.h"
+#include "panel/panel.h"
+#include "state/globals.h"
+#include "state/state_words.h"
+#include "toolbar/pointer_dispatch.h"
+#include "toolbar/toolbar.h"
+
+namespace {
+
+constexpr int kParked = -1000;
+
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.width = 640;
+    fake.height = 480;
+    fake.screen = solidBmp(640, 480, rgb(200, 150, 100));
+    startProgram();
+    // A region from (100, 100) to (500, 300): the bar stands below it, its bottom at 335.
+    fake.press(PointerButton::Left, 100, 100);
+    fake.release(PointerButton::Left, 500, 300);
+    fake.advance(10);
+  }
+  Point centreOf(int sprite) {
+    return {mainStage.spriteLeft(sprite) + mainStage.spriteWidth(sprite) / 2,
+            mainStage.spriteTop(sprite) + mainStage.spriteHeight(sprite) / 2};
+  }
+  void click(int sprite) {
+    const Point c = centreOf(sprite);
+    fake.press(PointerButton::Left, c.x, c.y);
+    fake.release(PointerButton::Left, c.x, c.y);
+    fake.advance(10);
+  }
+  int button(int n) { return toolbarSprites[static_cast<size_t>(n - 1)]; }
+  int panel(int index) { return panelSprites[static_cast<size_t>(index)]; }
+  bool shown(int sprite) { return mainStage.spriteLeft(sprite) != kParked; }
+  // Panel indexes on screen.
+  std::set<int> shownPanelItems() {
+    std::set<int> on;
+    for (int i = 0; i < 50; ++i)
+      if (shown(panel(i))) on.insert(i);
+    return on;
+  }
+  FakePlatform fake;
+};
+
+std::set<int> range(int first, int last) {
+  std::set<int> r;
+  for (int i = first; i <= last; ++i) r.insert(i);
+  return r;
+}
+
+std::set<int> operator+(std::set<int> a, const std::set<int>& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+TEST_F(Dispatch, EachToolButtonShowsItsOwnPanelBesideTheBar) {
+  const int barX = mainStage.spriteLeft(toolbarSprites[kToolbarBackground]);
+  const int barBottom = mainStage.spriteTop(toolbarSprites[kToolbarBackground]) + 30;
+  ASSERT_EQ(barBottom, 335);
+  const std::set<int> widths = range(1, 5), set1 = range(6, 19), set2 = range(36, 42);
+  const std::set<int> textItems = std::set<int>{22, 23} + range(43, 47) + std::set<int>{49};
+  struct Row {
+    int tool, offset, height;
+    std::set<int> items;
+  };
+  const Row rows[] = {
+      {1, 0, 80, widths + set1},  {2, 0, 80, widths + set1}, {3, 0, 80, widths + set1},
+      {4, 7, 55, widths + set2},  {5, 37, 80, widths + set1}, {6, 62, 80, widths + set1},
+      {7, 89, 55, widths},        {8, 119, 180, set1 + textItems},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tool);
+    click(button(row.tool));
+    EXPECT_EQ(editorState.currentTool, row.tool);
+    EXPECT_EQ(editorState.mode, kModeAnnotate);
+    // Chosen and hovered: the button shows its highlighted look.
+    EXPECT_EQ(mainStage.sprite(button(row.tool))->picture, buttonPictures[static_cast<size_t>(row.tool - 1)].highlighted);
+    EXPECT_EQ(mainStage.spriteLeft(panel(kPanelBackground)), barX + row.offset);
+    EXPECT_EQ(mainStage.spriteHeight(panel(kPanelBackground)), row.height);
+    // Below the bar when there is room (80 + 10 past 335 fits in 480; 180 does not).
+    const bool below = barBottom + row.height + 10 < 480;
+    EXPECT_EQ(mainStage.spriteTop(panel(kPanelBackground)), below ? barBottom + 5 : barBottom - row.height - 35);
+    EXPECT_EQ(shownPanelItems(), row.items + std::set<int>{kPanelBackground});
+  }
+}
+
+TEST_F(Dispatch, TheSameToolTwiceClosesItsPanelAndKeepsTheTool) {
+  click(button(3));
+  EXPECT_TRUE(shown(panel(kPanelBackground)));
+  click(button(3));
+  EXPECT_EQ(editorState.currentTool, 3);
+  EXPECT_TRUE(shownPanelItems().empty());
+  click(button(3));
+  EXPECT_TRUE(shown(panel(kPanelBackground)));
+}
+
+TEST_F(Dispatch, AWidthAndAColourAreKeptWithTheirToolAndShownChosen) {
+  click(button(1));
+  click(panel(kPanelFirstWidth + 3));   // width 4
+  click(panel(kPanelFirstSet1 + 2));    // swatch 3
+  EXPECT_EQ(toolStyles[0].width, 4);
+  EXPECT_EQ(toolStyles[0].colorIndex, 3);
+  fake.movePointer(5, 470);  // away from the panel: only the chosen items stay highlighted
+  for (int w = 1; w <= 5; ++w)
+    EXPECT_EQ(mainStage.sprite(panel(w))->picture == panelPictures[static_cast<size_t>(w)].highlighted, w == 4) << w;
+  for (int k = 1; k <= 14; ++k) {
+    const size_t i = static_cast<size_t>(kPanelFirstSet1 + k - 1);
+    EXPECT_EQ(mainStage.sprite(panelSprites[i])->picture == panelPictures[i].highlighted, k == 3) << k;
+  }
+  // Another tool has its own settings; back to the rectangle, its choices are there again.
+  click(button(2));
+  EXPECT_EQ(toolStyles[1].width, 2);
+  click(button(1));
+  EXPECT_EQ(mainStage.sprite(panel(4))->picture, panelPictures[4].highlighted);
+}
+
+TEST_F(Dispatch, UndoTakesBackOneStepAtATime) {
+  // Several pictures: the newest goes, the tool stays.
+  click(button(1));
+  pushSnapshot(undoHistory, solidBmp(401, 201, rgb(1, 2, 3)));
+  pushSnapshot(undoHistory, solidBmp(401, 201, rgb(4, 5, 6)));
+  click(button(kButtonUndo));
+  ASSERT_EQ(undoHistory.entries.size(), 2u);
+  EXPECT_EQ(mainStage.sprite(selectionSprite)->picture, undoHistory.entries[1]);
+  EXPECT_EQ(editorState.currentTool, 1);
+  // Down to the unannotated picture: back to the edit mode, no tool, the frame shown.
+  click(button(kButtonUndo));
+  click(button(kButtonUndo));
+  EXPECT_TRUE(undoHistory.entries.empty());
+  EXPECT_EQ(editorState.mode, kModeEdit);
+  EXPECT_EQ(editorState.currentTool, 0);
+  EXPECT_TRUE(shown(frameSprites[kHandleBottomRight]));
+  EXPECT_TRUE(shownPanelItems().empty());
+  // Nothing left to take back: the editing is cancelled.
+  click(button(kButtonUndo));
+  EXPECT_EQ(editorState.mode, kModeAutoFrame);
+}
+
+TEST_F(Dispatch, SaveOrCopyPressedAndDraggedOffGivesTheFrameBackAndOpensNoPanel) {
+  for (int b : {kButtonSave, kButtonCopy}) {
+    SCOPED_TRACE(b);
+    const Point c = centreOf(button(b));
+    fake.press(PointerButton::Left, c.x, c.y);
+    EXPECT_FALSE(shown(frameSprites[kHandleBottomRight])) << "the frame hides at the press";
+    fake.release(PointerButton::Left, c.x, c.y + 60);
+    EXPECT_TRUE(shown(frameSprites[kHandleBottomRight]));
+    EXPECT_EQ(editorState.panelOpen, 0);
+    EXPECT_TRUE(shownPanelItems().empty());
+    EXPECT_FALSE(fake.captureWindowDestroyed);
+  }
+}
+
+TEST_F(Dispatch, TheExitButtonEndsTheProgram) {
+  click(button(kButtonExit));
+  EXPECT_TRUE(fake.captureWindowDestroyed);
+  EXPECT_EQ(fake.exitCode, 0);
+}
+
+TEST_F(Dispatch, OverTheSelectionTheDrawingToolsShowTheCrossAndTheMosaicItsRing) {
+  click(button(1));
+  fake.movePointer(300, 200);
+  EXPECT_EQ(fake.pointerShape, kPointerCross);
+  fake.movePointer(5, 470);
+  EXPECT_EQ(fake.pointerShape, kPointerDefault);
+  click(button(7));
+  fake.movePointer(300, 200);
+  ASSERT_GE(fake.pointerShape, kFirstPicturePointer);
+  const auto& ring = fake.picturePointers[static_cast<size_t>(fake.pointerShape - kFirstPicturePointer)];
+  EXPECT_EQ(ring.hotSpot, (Point{5, 5})) << "width 2: a 9-pixel ring centred on its hot spot";
+}
