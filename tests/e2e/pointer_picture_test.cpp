@@ -29,7 +29,7 @@ TEST(PointerPicture, AMosaicRingShowsAtItsDevicePixelSizeWithItsHotSpotAtScaleTw
 
   EXPECT_EQ(platform.definePointerShape(PictureBytes(), {0, 0}), kPointerDefault);
   const int ring = platform.definePointerShape(assetPicture(Asset::CursorMosaic2), {5, 3});
-  EXPECT_EQ(platform.definePointerShape(assetPicture(Asset::CursorMosaic2), {9, 0}), kPointerDefault)
+  EXPECT_EQ(platform.definePointerShape(assetPicture(Asset::CursorMosaic2), {11, 0}), kPointerDefault)
       << "a hot spot outside the picture";
   ASSERT_GE(ring, kFirstPicturePointer);
   platform.setPointerShape(ring);
@@ -39,11 +39,11 @@ TEST(PointerPicture, AMosaicRingShowsAtItsDevicePixelSizeWithItsHotSpotAtScaleTw
   const bool shown = e2e::waitUntil([&] {
     QCoreApplication::processEvents();
     look = x.pointerLook();
-    return look && look->width == 9;
+    return look && look->width == 11;
   });
   ASSERT_TRUE(look.has_value());
   EXPECT_TRUE(shown) << "the pointer is " << look->width << " x " << look->height;
-  EXPECT_EQ(look->height, 9);
+  EXPECT_EQ(look->height, 11);
   EXPECT_EQ(look->hotSpot, (e2e::Point{5, 3}));
 
   // Back to a stock shape and to the ring again: each is shown, none skipped.
@@ -51,12 +51,12 @@ TEST(PointerPicture, AMosaicRingShowsAtItsDevicePixelSizeWithItsHotSpotAtScaleTw
   EXPECT_TRUE(e2e::waitUntil([&] {
     QCoreApplication::processEvents();
     look = x.pointerLook();
-    return look && look->width != 9;
+    return look && look->width != 11;
   }));
   platform.setPointerShape(ring);
   EXPECT_TRUE(e2e::waitUntil([&] {
     QCoreApplication::processEvents();
     look = x.pointerLook();
-    return look && look->width == 9 && look->hotSpot == e2e::Point{5, 3};
+    return look && look->width == 11 && look->hotSpot == e2e::Point{5, 3};
   }));
 }
