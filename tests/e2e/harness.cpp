@@ -582,7 +582,13 @@ EnvList XSession::env() const {
 
 Process XSession::spawn(std::vector<std::string> argv, EnvList extraEnv) {
   EnvList environment = env();
-  environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
+  for (auto& [name, value] : extraEnv) {
+    auto same = std::find_if(environment.begin(), environment.end(), [&](const auto& kv) { return kv.first == name; });
+    if (same != environment.end())
+      same->second = std::move(value);
+    else
+      environment.emplace_back(std::move(name), std::move(value));
+  }
   return Process::spawn({std::move(argv), std::move(environment), {}, {}});
 }
 
