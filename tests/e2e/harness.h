@@ -76,7 +76,7 @@ class Process {
   bool running();
 
   // The exit code (128 + signal number when killed by a signal), or nullopt if the process is
-  // still running after `timeout`.
+  // still running after `timeout`. With a code, stdout and stderr hold all the process wrote.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = kDeadline);
   // Ends the process group: SIGTERM, then SIGKILL for whatever is left after a grace period.
   void kill();
