@@ -57,7 +57,7 @@ echo "Depends: $depends"
 
 # ---- install and remove
 if [ "$(id -u)" != 0 ]; then echo "SKIP: installing the package needs root"; exit 77; fi
-exec 9>/var/lock/orvex-package-test.lock
+exec 9>/var/tmp/orvex-package-test.lock
 flock 9
 remove_ours  # what a killed run left
 if installed; then
