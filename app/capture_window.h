@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
+
 inline constexpr const char* kCaptureWindowTitle = "ORVEX";  // title and window class
 inline constexpr const char* kMenuTitle = "菜单";
 inline constexpr const char* kMenuTakeReference = "截参考图";
 inline constexpr const char* kMenuCancel = "取消截图";
 inline constexpr const char* kMenuAbout = "版本信息";
 inline constexpr const char* kAboutTitle = "版本信息";
-inline constexpr const char* kAboutText = "ORVEX 截图工具 1.0.1 beta\n\n作者：ORVEX 开发组";
-inline constexpr const char* kProgramVersion = "1.0.1 beta";
+inline constexpr const char* kAboutText = "ORVEX 截图工具 " ORVEX_VERSION_TEXT "\n\n作者：ORVEX 开发组";
+inline constexpr const char* kProgramVersion = ORVEX_VERSION_TEXT;
 
 // The menu's items in order; "-" is a separator.
 const std::vector<std::string>& captureMenuItems();

@@ -29,8 +29,8 @@ for size in $sizes; do
   display=":$(head -n1 "$scratch/displayfd")"
   : > "$scratch/orvex.txt"; : > "$scratch/flameshot.txt"
   for i in $(seq "$runs"); do
-    DISPLAY=$display XDG_RUNTIME_DIR=$scratch HOME=$scratch "$probe" -- "$orvex" 2>/dev/null >> "$scratch/orvex.txt" || true
-    DISPLAY=$display XDG_RUNTIME_DIR=$scratch HOME=$scratch PROBE_EXTRA_PROCESS=flameshot \
+    DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch "$probe" -- "$orvex" 2>/dev/null >> "$scratch/orvex.txt" || true
+    DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch PROBE_EXTRA_PROCESS=flameshot \
       dbus-run-session -- "$probe" -- flameshot gui 2>/dev/null >> "$scratch/flameshot.txt" || true
   done
   kill %1 2>/dev/null || true; wait 2>/dev/null || true

@@ -5,7 +5,9 @@
 set -euo pipefail
 build=${1:-build}
 orvex=$build/orvex
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+# A Wayland session's X server cannot show ORVEX other programs' windows (ORVEX says so and
+# refuses): the demo runs there instead.
+if [ -n "${DISPLAY:-}" ] && [ "${XDG_SESSION_TYPE:-}" != wayland ] && xdpyinfo >/dev/null 2>&1; then
   exec "$orvex"
 fi
 
@@ -21,7 +23,8 @@ exec 3> "$scratch/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 exec 3>&-
 waitfor test -s "$scratch/displayfd"
-export DISPLAY=":$(head -n1 "$scratch/displayfd")" HOME=$scratch XDG_RUNTIME_DIR=$scratch
+export DISPLAY=":$(head -n1 "$scratch/displayfd")" HOME=$scratch XDG_RUNTIME_DIR=$scratch XDG_SESSION_TYPE=x11
+unset WAYLAND_DISPLAY
 openbox >/dev/null 2>&1 &
 waitfor xprop -root _NET_SUPPORTING_WM_CHECK
 "$client" > "$scratch/client.out" &
@@ -68,7 +71,7 @@ sleep 0.3
 import -window root out/region.png
 finish
 
-echo "No X display here, so ORVEX ran on a private Xvfb ($DISPLAY, 1280x800) with openbox and test windows."
+echo "No X11 display here, so ORVEX ran on a private Xvfb ($DISPLAY, 1280x800) with openbox and test windows."
 echo "  the desktop before:         out/desktop.png"
 echo "  ORVEX's overlay:            out/overlay.png (the window under the pointer bright, the rest at 40 %)"
 echo "  the red window hovered:     out/hover.png"

@@ -2,13 +2,17 @@
 
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -43,11 +47,69 @@ void watchToolkit(QtMsgType type, const QMessageLogContext& context, const QStri
   fail("Qt cannot start: " + message.section(QLatin1Char('\n'), 0, 0).toStdString());
 }
 
+// Whether the server is XWayland by its own account (see openCapturableDisplay).
+bool serverIsXWayland(Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
+  int major = 0, minor = 0;
+  if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+      major * 100 + minor < 105)
+    return false;
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  if (!monitors) return false;
+  bool xwayland = false;
+  for (int i = 0; i < count && !xwayland; ++i) {
+    char* atomName = XGetAtomName(display, monitors[i].name);
+    if (!atomName) continue;
+    const std::string_view name = atomName, prefix = "XWAYLAND";
+    xwayland = name.size() > prefix.size() && name.starts_with(prefix) &&
+               name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
+    XFree(atomName);
+  }
+  XRRFreeMonitors(monitors);
+  return xwayland;
+}
+
 }  // namespace
 
 void installXErrorHandlers() {
   XSetErrorHandler(ignoreXError);
   XSetIOErrorHandler(connectionLost);
+}
+
+Display* openCapturableDisplay() {
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  if (sessionType && std::strcmp(sessionType, "wayland") == 0) {
+    std::fputs("orvex: this is a Wayland session (XDG_SESSION_TYPE=wayland), whose X server cannot read other "
+               "programs' windows (they would come out black); log in to an X11 session to use ORVEX\n",
+               stderr);
+    return nullptr;
+  }
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    std::fputs("orvex: DISPLAY is unset, so there is no X display to capture; start ORVEX from an X11 session "
+               "(or set DISPLAY, e.g. DISPLAY=:0)\n",
+               stderr);
+    return nullptr;
+  }
+  Display* display = XOpenDisplay(name);
+  if (!display) {
+    std::fprintf(stderr,
+                 "orvex: cannot open the X display %s: no X server answers there, or it refuses this user; "
+                 "check DISPLAY and XAUTHORITY\n",
+                 name);
+    return nullptr;
+  }
+  if (serverIsXWayland(display)) {
+    std::fprintf(stderr,
+                 "orvex: the X display %s is XWayland, which cannot read other programs' windows (they would "
+                 "come out black); log in to an X11 session to use ORVEX\n",
+                 DisplayString(display));
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  return display;
 }
 
 bool screenCanShowOverlay(Display* display) {

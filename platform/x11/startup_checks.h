@@ -12,6 +12,17 @@ struct _XDisplay;  // Xlib's Display
 // toolkit installs handlers of its own later that behave alike.
 void installXErrorHandlers();
 
+// The X display to capture, opened; null when there is none this program can serve, after one
+// line on stderr that says why and what to do: DISPLAY unset, no server answering there, or a
+// Wayland session. There the X server is XWayland, which cannot read the windows of the Wayland
+// programs and hands back black for them; the rule, checked before any window exists:
+//  - XDG_SESSION_TYPE=wayland: the login session is Wayland, so DISPLAY is its XWayland;
+//  - the server is XWayland by its own account: it has the XWAYLAND extension (23.1 on), or a
+//    monitor named XWAYLAND<n> (earlier ones name their outputs so, and RandR makes a monitor of
+//    each output).
+// WAYLAND_DISPLAY alone says nothing: a Wayland compositor nested in an X11 session sets it.
+[[nodiscard]] _XDisplay* openCapturableDisplay();
+
 // Whether the overlay can be drawn on the default screen: a true-colour visual of 16, 24 or 32
 // bits. When not, says why on stderr. Reads only what the connection set-up brought.
 [[nodiscard]] bool screenCanShowOverlay(_XDisplay* display);

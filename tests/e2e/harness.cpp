@@ -75,6 +75,7 @@ struct Process::State {
   std::string outPartial;             // stdout after the last '\n'
   std::string errText;                // all of stderr
   bool outClosed = false;             // stdout reached its end, or the reader stopped
+  bool errClosed = false;             // stderr likewise
 };
 
 namespace {
@@ -160,10 +161,8 @@ void readOutput(Process::State* s) {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         fds[i].fd = -1;  // poll skips negative descriptors
-        if (i == 0) {
-          std::lock_guard lock(s->mutex);
-          s->outClosed = true;
-        }
+        std::lock_guard lock(s->mutex);
+        (i == 0 ? s->outClosed : s->errClosed) = true;
       } else {
         appendOutput(*s, i == 0, buffer, static_cast<size_t>(n));
       }
@@ -171,7 +170,7 @@ void readOutput(Process::State* s) {
     }
   }
   std::lock_guard lock(s->mutex);
-  s->outClosed = true;
+  s->outClosed = s->errClosed = true;
   s->changed.notify_all();
 }
 
@@ -266,6 +265,10 @@ bool Process::running() {
 std::optional<int> Process::waitExit(std::chrono::milliseconds timeout) {
   if (!started()) return std::nullopt;
   if (!waitUntil([this] { return !running(); }, timeout)) return std::nullopt;
+  // The reader may not have taken in the last writes yet: it has once both pipes are closed,
+  // which is at once unless a descendant still holds them.
+  std::unique_lock lock(state_->mutex);
+  state_->changed.wait_for(lock, 1s, [this] { return state_->outClosed && state_->errClosed; });
   return state_->exitCode;
 }
 
@@ -582,7 +585,13 @@ EnvList XSession::env() const {
 
 Process XSession::spawn(std::vector<std::string> argv, EnvList extraEnv) {
   EnvList environment = env();
-  environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
+  for (auto& [name, value] : extraEnv) {
+    auto same = std::find_if(environment.begin(), environment.end(), [&](const auto& kv) { return kv.first == name; });
+    if (same != environment.end())
+      same->second = std::move(value);
+    else
+      environment.emplace_back(std::move(name), std::move(value));
+  }
   return Process::spawn({std::move(argv), std::move(environment), {}, {}});
 }
 

@@ -76,7 +76,7 @@ class Process {
   bool running();
 
   // The exit code (128 + signal number when killed by a signal), or nullopt if the process is
-  // still running after `timeout`.
+  // still running after `timeout`. With a code, stdout and stderr hold all the process wrote.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = kDeadline);
   // Ends the process group: SIGTERM, then SIGKILL for whatever is left after a grace period.
   void kill();
@@ -144,6 +144,7 @@ class XSession {
 
   // DISPLAY, HOME, XDG_* and QT_QPA_PLATFORM=xcb for a program that is to run on this server.
   EnvList env() const;
+  // A program on this server with env(), which `extraEnv` extends or overrides.
   Process spawn(std::vector<std::string> argv, EnvList extraEnv = {});
   // orvex_test_client, once it has reported every window on screen. On failure an unstarted
   // Process, and a gtest failure saying why. `args` go to the client (e.g. "--edges").

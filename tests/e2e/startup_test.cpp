@@ -1,12 +1,13 @@
 // Start-up on X servers that make it hard: one that refuses the toolkit's connection, one that
 // cannot show true colour, a keyboard another client still holds, and a kill in the middle of
-// the screen capture. The program either comes up usable or says why in one line and leaves
-// no shared memory behind.
+// the screen capture; and sessions it cannot capture: no X display, a Wayland session. The
+// program either comes up usable or says why in one line and leaves no shared memory behind.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/shm.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -15,6 +16,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -53,14 +55,52 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-// A refusal: exit code 1 and one line of its own on stderr.
-void expectRefusal(Process& orvex, const std::string& what) {
+// A refusal: exit code 1 and one line of its own on stderr, which holds `says` when given.
+void expectRefusal(Process& orvex, const std::string& what, const std::string& says = "") {
   const std::optional<int> code = orvex.waitExit();
   ASSERT_TRUE(code.has_value()) << what << ": still running\n" << orvex.stderrText();
   EXPECT_EQ(*code, 1) << what << "\n" << orvex.stderrText();
   const std::vector<std::string> said = lines(orvex.stderrText());
   ASSERT_EQ(said.size(), 1u) << what << ":\n" << orvex.stderrText();
   EXPECT_EQ(said[0].rfind("orvex: ", 0), 0u) << said[0];
+  EXPECT_NE(said[0].find(says), std::string::npos) << what << ": " << said[0];
+}
+
+// Watches for windows that any client creates at the top of the server's tree from now on; a
+// toolkit that starts up creates some even before it shows one.
+class WindowCreations {
+ public:
+  explicit WindowCreations(const std::string& displayName) : dpy_(XOpenDisplay(displayName.c_str())) {
+    if (!dpy_) return;
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    XSync(dpy_, False);
+  }
+  ~WindowCreations() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  bool watching() const { return dpy_ != nullptr; }
+  int seen() {
+    XSync(dpy_, False);
+    while (XPending(dpy_)) {
+      XEvent event;
+      XNextEvent(dpy_, &event);
+      if (event.type == CreateNotify) ++created_;
+    }
+    return created_;
+  }
+
+ private:
+  Display* dpy_;
+  int created_ = 0;
+};
+
+// A display name that no server answers.
+std::string displayWithoutServer() {
+  int number = 7000;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+         std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+    ++number;
+  return ":" + std::to_string(number);
 }
 
 TEST(Startup, WhenTheToolkitCannotConnectItSaysSoOnceAndLeavesNoSegment) {
@@ -106,6 +146,82 @@ TEST(Startup, KilledDuringTheCaptureItLeavesNoSegment) {
   kill(orvex.pid(), SIGTERM);
   EXPECT_EQ(orvex.waitExit(), 128 + SIGTERM);
   expectNoSegmentLeft(orvex.pid());
+}
+
+TEST(Startup, WithoutAnXDisplayItSaysWhichAndWhy) {
+  const std::string nowhere = displayWithoutServer();
+  struct Row {
+    const char* what;
+    std::vector<std::string> argv;
+    std::string says;
+  };
+  const Row rows[] = {
+      {"DISPLAY unset", {"env", "-u", "DISPLAY", orvexBinary()}, "DISPLAY is unset"},
+      {"DISPLAY empty", {"env", "DISPLAY=", orvexBinary()}, "DISPLAY is unset"},
+      {"no server at DISPLAY", {"env", "DISPLAY=" + nowhere, orvexBinary()}, "X display " + nowhere + ":"},
+  };
+  for (const Row& row : rows) {
+    Process orvex = Process::spawn(row.argv, {{"XDG_SESSION_TYPE", "x11"}});
+    ASSERT_TRUE(orvex.started()) << orvex.error();
+    expectRefusal(orvex, row.what, row.says);
+  }
+}
+
+// XWayland cannot read the windows of Wayland programs, so the overlay would show them black:
+// a Wayland session is refused before any window exists, whether the session says so or the X
+// server does (XWayland before 23.1 names its monitors XWAYLAND<n>; Xvfb stands in for it here).
+TEST(Startup, AWaylandSessionIsRefusedBeforeAnyWindowExists) {
+  struct Row {
+    const char* what;
+    EnvList env;
+    bool serverIsXWayland;
+    std::string says;
+  };
+  const Row rows[] = {
+      {"the session says Wayland", {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}}, false,
+       "Wayland session (XDG_SESSION_TYPE=wayland)"},
+      {"the X server is XWayland", {}, true, " is XWayland"},
+  };
+  for (const Row& row : rows) {
+    XSessionOptions options;
+    options.windowManager = false;
+    XSession x(options);
+    ASSERT_TRUE(x.ok()) << x.error();
+    if (row.serverIsXWayland) {
+      Display* dpy = x.display();
+      XRRMonitorInfo* monitor = XRRAllocateMonitor(dpy, 0);
+      monitor->name = XInternAtom(dpy, "XWAYLAND0", False);
+      monitor->width = x.width();
+      monitor->height = x.height();
+      monitor->mwidth = 300;
+      monitor->mheight = 200;
+      XRRSetMonitor(dpy, DefaultRootWindow(dpy), monitor);
+      XRRFreeMonitors(monitor);
+      XSync(dpy, False);
+    }
+    WindowCreations windows(x.displayName());
+    ASSERT_TRUE(windows.watching());
+    Process orvex = x.spawn({orvexBinary()}, row.env);
+    expectRefusal(orvex, row.what, row.says);
+    if (row.serverIsXWayland) {
+      EXPECT_NE(orvex.stderrText().find("X display " + x.displayName() + " is"), std::string::npos) << orvex.stderrText();
+    }
+    EXPECT_EQ(windows.seen(), 0) << row.what << ": a window was made before the refusal";
+  }
+}
+
+// A Wayland compositor nested in an X11 session leaves WAYLAND_DISPLAY in the environment of
+// what starts from there; the X11 session is still captured.
+TEST(Startup, AnX11SessionWithWaylandDisplaySetComesUp) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process orvex = x.spawn({orvexBinary()}, {{"WAYLAND_DISPLAY", "wayland-0"}});
+  ASSERT_NE(x.waitForFullScreenWindow("ORVEX"), 0u) << orvex.stderrText();
+  EXPECT_TRUE(waitUntil([&] {
+    x.tapKey(XK_Escape);
+    return !orvex.running();
+  })) << "Esc never reached the program";
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
 }
 
 TEST(Startup, AKeyboardHeldByAnotherClientAtStartIsTakenOnceFreeAndEscEnds) {

@@ -87,7 +87,7 @@ TEST_F(Startup, AboutBoxHasABlankLineBetweenVersionAndAuthor) {
   const std::string& text = fake.messages[0].text;
   const size_t firstBreak = text.find('\n');
   ASSERT_NE(firstBreak, std::string::npos);
-  EXPECT_NE(text.substr(0, firstBreak).find("1.0.1 beta"), std::string::npos);
+  EXPECT_NE(text.substr(0, firstBreak).find(kProgramVersion), std::string::npos);
   EXPECT_EQ(text.substr(firstBreak, 2), "\n\n");
   EXPECT_FALSE(text.substr(firstBreak + 2).empty());
   EXPECT_EQ(fake.messages[0].title, "版本信息");

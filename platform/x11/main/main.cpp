@@ -9,6 +9,7 @@
 #include "app/capture_window.h"
 #include "state/globals.h"
 #include "capture/snapshot.h"
+#include "platform/x11/command_line.h"
 #include "platform/x11/screen_grab.h"
 #include "platform/x11/startup_checks.h"
 #include "platform/x11/x11_platform.h"
@@ -16,15 +17,13 @@
 #include <X11/Xlib.h>  // last: its macros (None, Status) clash with ordinary names
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> code = handleCommandLine(argc, argv)) return *code;
   traceStartup("main");
   // The frozen moment is the moment of launch: the capture is taken first thing, on its own
   // connection and thread, and turned into a picture while Qt starts on the main thread.
   installXErrorHandlers();  // before the capture thread: they are the whole process's
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    std::fprintf(stderr, "orvex: cannot open the X display\n");
-    return 1;
-  }
+  Display* dpy = openCapturableDisplay();  // says why when there is none
+  if (!dpy) return 1;
   if (!screenCanShowOverlay(dpy)) {
     XCloseDisplay(dpy);
     return 1;
