@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "ui/brightness.h"
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xff000000u;
@@ -33,6 +35,13 @@ TintTable makeTintTable(uint32_t color, int percent) {
 void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
   for (int x = 0; x < count; ++x, src += bpp)
     dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+}
+
+// The same through the channel words of one brightness.
+template <int Bpp>
+void copyRowThroughOf(uint32_t* dst, const uint8_t* src, int count, const uint32_t* blue, const uint32_t* green,
+                      const uint32_t* red) {
+  for (int x = 0; x < count; ++x, src += Bpp) dst[x] = blue[src[0]] | green[src[1]] | red[src[2]];
 }
 
 bool validPaintable(const std::optional<BmpInfo>& info) {
@@ -144,6 +153,15 @@ void SpriteStage::setSpriteTransparency(int id, int percent) {
   if (s->transparency == percent) return;
   changed(*s);
   s->transparency = percent;
+}
+
+void SpriteStage::setSpriteBrightness(int id, int percent) {
+  Sprite* s = find(id);
+  if (!s) return;
+  percent = std::clamp(percent, 0, 100);
+  if (s->brightness == percent) return;
+  changed(*s);
+  s->brightness = percent;
 }
 
 void SpriteStage::setSpriteLayer(int id, int layer) {
@@ -296,6 +314,25 @@ void SpriteStage::markDirty(const PixelBox& box) {
   if (wasClean && !settling_ && onDirty) onDirty();
 }
 
+const SpriteStage::ChannelWords& SpriteStage::channelWords(int percent) const {
+  ChannelWords& w = channelWords_;
+  if (w.percent == percent) return w;
+  w.percent = percent;
+  for (uint32_t v = 0; v < 256; ++v) {
+    const uint32_t shown = v * static_cast<uint32_t>(percent) / 100;
+    w.blue[v] = kOpaque | shown;
+    w.green[v] = shown << 8;
+    w.red[v] = shown << 16;
+  }
+  return w;
+}
+
+void SpriteStage::copyRowThrough(uint32_t* dst, const uint8_t* src, int count, int bpp, int percent) const {
+  const ChannelWords& w = channelWords(percent);
+  if (bpp == 3) copyRowThroughOf<3>(dst, src, count, w.blue.data(), w.green.data(), w.red.data());
+  else copyRowThroughOf<4>(dst, src, count, w.blue.data(), w.green.data(), w.red.data());
+}
+
 SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
   Look l;
   l.box = s.box();
@@ -311,6 +348,7 @@ SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
   l.transparency = s.transparency;
   l.tintPercent = s.tintPercent;
   l.tintColor = s.tintPercent > 0 ? s.tintColor : 0;
+  l.brightness = s.brightness;
   l.layer = s.layer;
   l.zoomed = s.shownWidth != s.info->width || s.shownHeight != s.info->height;
   return l;
@@ -349,7 +387,7 @@ void SpriteStage::settleChanges() {
     const Look after = lookOf(s);
     const bool sameLook = before.transparent == after.transparent && before.transparency == after.transparency &&
                           before.tintPercent == after.tintPercent && before.tintColor == after.tintColor &&
-                          before.layer == after.layer && before.zoomed == after.zoomed;
+                          before.brightness == after.brightness && before.layer == after.layer && before.zoomed == after.zoomed;
     const bool sameSource = before.pixels.sharesBufferWith(after.pixels) && before.anchorX == after.anchorX &&
                             before.anchorY == after.anchorY;
     if (sameLook && before.box == after.box &&
@@ -427,6 +465,8 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
     const bool tinted = s.tintPercent > 0;
     const TintTable tint = tinted ? makeTintTable(s.tintColor, s.tintPercent) : TintTable{};
     const int keep = 100 - s.transparency;
+    const bool dimmed = s.brightness < 100;
+    const uint32_t dim = brightnessMultiplier(s.brightness);
     const bool plain = !zoomed && !keyed && !tinted && keep == 100;
 
     for (int y = area.y; y < area.bottom(); ++y) {
@@ -434,7 +474,7 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
       const uint8_t* row = s.row(sy);
       uint32_t* dst = rowOut(y, area.x);
       if (plain) {
-        copyRow(dst, row + static_cast<size_t>(area.x - s.x) * bpp, area.w, bpp);
+        copyRowThrough(dst, row + static_cast<size_t>(area.x - s.x) * bpp, area.w, bpp, s.brightness);
         continue;
       }
       for (int x = 0; x < area.w; ++x) {
@@ -442,6 +482,11 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
         const uint8_t* p = row + static_cast<size_t>(sx) * bpp;
         uint8_t b = p[0], g = p[1], r = p[2];
         if (keyed && r == kr && g == kg && b == kb) continue;
+        if (dimmed) {
+          b = scaledChannel(b, dim);
+          g = scaledChannel(g, dim);
+          r = scaledChannel(r, dim);
+        }
         if (tinted) {
           b = tint[0][b];
           g = tint[1][g];

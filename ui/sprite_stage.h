@@ -11,6 +11,7 @@
 // paintDirty() composes just those.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +52,7 @@ struct Sprite {
   int transparency = 0;                   // percent, 0 opaque .. 100 invisible
   uint32_t tintColor = 0;                 // COLORREF
   int tintPercent = 0;                    // 0 = no tint, at most 100
+  int brightness = 100;                   // percent: every channel shows as floor(v * brightness / 100)
   int zoomX = 1000;                       // per mille
   int zoomY = 1000;
   int layer = 0;
@@ -87,6 +89,10 @@ class SpriteStage {
   void setSpritePicture(int id, const PictureBytes& picture, std::optional<uint32_t> transparent = std::nullopt);
   void setSpriteTint(int id, uint32_t color, int percent);
   void setSpriteTransparency(int id, int percent);
+  // Shows the picture at a percentage of its brightness (0..100, 100 as it is), as if every
+  // channel had been scaled to floor(v * percent / 100) before tint and transparency apply; the
+  // transparent colour is matched against the picture's own pixels. No copy is made.
+  void setSpriteBrightness(int id, int percent);
   void setSpriteLayer(int id, int layer);
   void moveSprite(int id, int x, int y);
   void setSpriteZoom(int id, int zoomX, std::optional<int> zoomY = std::nullopt);
@@ -151,7 +157,7 @@ class SpriteStage {
     int anchorX = 0, anchorY = 0;  // pixels' origin relative to the stage
     PictureBytes picture;
     std::optional<uint32_t> transparent;
-    int transparency = 0, tintPercent = 0, layer = 0;
+    int transparency = 0, tintPercent = 0, brightness = 100, layer = 0;
     uint32_t tintColor = 0;
     bool zoomed = false;
   };
@@ -160,6 +166,15 @@ class SpriteStage {
   void settleChanges();
   void markDifference(const PixelBox& from, const PixelBox& minus);
   void compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const;
+  // The frame word bits of every channel value at one brightness (the opaque bit rides on blue).
+  // A row is then three lookups and two ors a pixel, cheaper here than shifting the bytes into
+  // place, with or without dimming.
+  struct ChannelWords {
+    int percent = -1;
+    std::array<uint32_t, 256> blue{}, green{}, red{};
+  };
+  const ChannelWords& channelWords(int percent) const;
+  void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, int bpp, int percent) const;
   bool pixelTransparentAt(const Sprite& s, int x, int y) const;
   void updateHover(int x, int y);
 
@@ -179,4 +194,5 @@ class SpriteStage {
   uint32_t* framePixels_ = nullptr;
   int frameStride_ = 0;
   std::vector<PixelBox> dirty_;
+  mutable ChannelWords channelWords_;  // of the brightness painted last
 };

@@ -23,6 +23,9 @@ uint32_t referencePixel(const SpriteStage& stage, int x, int y) {
     const uint32_t c = bmpPixel(s.picture, sx, sy);
     if (s.transparent && c == *s.transparent) continue;
     int pr = c & 0xff, pg = c >> 8 & 0xff, pb = c >> 16 & 0xff;
+    pr = pr * s.brightness / 100;
+    pg = pg * s.brightness / 100;
+    pb = pb * s.brightness / 100;
     if (s.tintPercent > 0) {
       auto toward = [&](int v, int t) {
         const double d = (t - v) * s.tintPercent / 100.0;
@@ -246,19 +249,58 @@ TEST(SpriteStage, TintMovesChannelsTowardTheColourWithRounding) {
   }
 }
 
-TEST(SpriteStage, RewritingTheSameTintOrTransparencyDirtiesNothing) {
+// Every byte value in every channel, 24 and 32 bits, at every brightness: exactly the floor of
+// v * percent / 100, on the plain row path and on the per-pixel path (with a transparent colour
+// that no pixel has).
+TEST(SpriteStage, BrightnessIsTheFloorOfEveryByteAtEveryPercent) {
+  for (const int bits : {24, 32}) {
+    PictureBytes picture = makeBlankBmp(256, 1, bits);
+    const auto info = readBmpInfo(picture);
+    uint8_t* row = picture.mutableData() + info->rowOffset(0);
+    for (int v = 0; v < 256; ++v) {
+      row[v * bits / 8] = static_cast<uint8_t>(v);
+      row[v * bits / 8 + 1] = static_cast<uint8_t>(255 - v);
+      row[v * bits / 8 + 2] = static_cast<uint8_t>(v * 7);
+    }
+    for (const bool keyed : {false, true}) {
+      SpriteStage stage;
+      stage.reset(256, 1);
+      const int id = stage.createSprite(0, 0);
+      if (keyed) stage.setSpritePicture(id, picture, rgb(1, 1, 1)); else stage.setSpritePicture(id, picture);
+      for (int percent = 0; percent <= 100; ++percent) {
+        stage.setSpriteBrightness(id, percent);
+        stage.markAllDirty();
+        stage.paintDirty();
+        for (int x = 0; x < 256; ++x) {
+          const uint32_t c = bmpPixel(picture, x, 0);
+          const uint32_t want = rgb((c & 0xff) * percent / 100, (c >> 8 & 0xff) * percent / 100,
+                                    (c >> 16 & 0xff) * percent / 100);
+          ASSERT_EQ(stage.frame()[x], frameWord(want)) << bits << " bits, pixel " << x << " at " << percent << " %";
+        }
+      }
+    }
+  }
+}
+
+TEST(SpriteStage, RewritingTheSameTintTransparencyOrBrightnessDirtiesNothing) {
   SpriteStage stage;
   stage.reset(4, 4);
   const int id = stage.createSprite(0, 0);
   stage.setSpritePicture(id, solidBmp(2, 2, kRed));
   stage.setSpriteTint(id, kBlue, 40);
   stage.setSpriteTransparency(id, 30);
+  stage.setSpriteBrightness(id, 40);
   stage.moveSprite(id, 1, 1);
   stage.paintDirty();
   stage.setSpriteTint(id, kBlue, 40);
   stage.setSpriteTransparency(id, 30);
+  stage.setSpriteBrightness(id, 40);
   stage.moveSprite(id, 1, 1);
   stage.setSpriteLayer(id, 0);
+  EXPECT_TRUE(stage.dirtyBoxes().empty());
+  // A change and its undoing before the next paint cost nothing either.
+  stage.setSpriteBrightness(id, 100);
+  stage.setSpriteBrightness(id, 40);
   EXPECT_TRUE(stage.dirtyBoxes().empty());
 }
 
@@ -300,6 +342,7 @@ TEST(SpriteStage, CompositorMatchesReferenceOnSeededScenes) {
       if (pick(0, 2) == 0) stage.setSpriteZoom(id, pick(300, 3000), pick(300, 3000));
       if (pick(0, 2) == 0) stage.setSpriteTint(id, rgb(static_cast<uint32_t>(pick(0, 255)), 30, 220), pick(0, 100));
       if (pick(0, 2) == 0) stage.setSpriteTransparency(id, pick(0, 100));
+      if (pick(0, 2) == 0) stage.setSpriteBrightness(id, pick(0, 3) == 0 ? 40 : pick(-5, 105));
       stage.setSpriteLayer(id, pick(0, 3));
     }
     stage.paintDirty();
@@ -307,10 +350,11 @@ TEST(SpriteStage, CompositorMatchesReferenceOnSeededScenes) {
     // Incremental repaints must leave the same frame as a full one.
     for (int step = 0; step < 5; ++step) {
       const int id = pick(1, sprites);
-      switch (pick(0, 3)) {
+      switch (pick(0, 4)) {
         case 0: stage.moveSprite(id, pick(-10, 30), pick(-10, 30)); break;
         case 1: stage.setSpriteTransparency(id, pick(0, 100)); break;
         case 2: stage.setSpriteLayer(id, pick(0, 3)); break;
+        case 3: stage.setSpriteBrightness(id, pick(0, 100)); break;
         default: stage.setSpriteZoom(id, pick(500, 2000)); break;
       }
       stage.paintDirty();
@@ -386,7 +430,9 @@ TEST(SpriteStage, SlidingCropsMatchReferenceOnSeededScenes) {
                                            pick(0, 1) ? 24 : 32);
     SpriteStage stage;
     stage.reset(w, h);
-    stage.setSpritePicture(stage.createSprite(0, 0), solidBmp(w, h, rgb(90, 90, 90)));  // the dimmed screen
+    const int backdrop = stage.createSprite(0, 0);  // the screen itself, dimmed as it is shown
+    stage.setSpritePicture(backdrop, screen);
+    stage.setSpriteBrightness(backdrop, 40);
     const int crop = stage.createSprite(0, 0);
     const int over = stage.createSprite(pick(0, w), pick(0, h));
     stage.setSpritePicture(over, solidBmp(pick(1, 5), pick(1, 5), kGreen));
