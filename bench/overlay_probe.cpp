@@ -6,8 +6,8 @@
 // The probe covers the screen with a window of one known colour, samples a grid of root-window
 // pixels before the launch and reports the first moment at least half of them changed (the
 // overlay dims the whole screen). Peak memory is the sum of VmHWM over the launched process and
-// its descendants; CPU is utime + stime over the idle span. Then a drag of 200 pointer moves
-// (XTest), and the CPU it cost.
+// its descendants; CPU is the scheduler's run time of their threads over the idle span. Then a
+// drag of 200 pointer moves (XTest), and the CPU it cost.
 //
 // Scenes: "bare" is the backdrop with one small window under the pointer; the drag starts on
 // the backdrop. "busy" adds application-like windows with child windows (bars, text areas,
@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,7 +66,9 @@ long statusKib(int pid, const char* key) {
   return 0;
 }
 
-double cpuMs(int pid) {
+// CPU time in ticks of the clock (10 ms here): the fallback when the scheduler's own count is
+// not available.
+double statCpuMs(int pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
   std::string s((std::istreambuf_iterator<char>(f)), {});
   const size_t close = s.rfind(')');
@@ -78,6 +81,30 @@ double cpuMs(int pid) {
     if (i == 15) stime = std::stoull(field);
   }
   return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// CPU time of a process's live threads to the nanosecond, from the scheduler's sum_exec_runtime
+// (a drag costs some tens of milliseconds, a few ticks of the clock); the clock ticks when the
+// kernel does not expose it.
+double cpuMs(int pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return 0;
+  double ms = 0;
+  bool found = false;
+  while (const dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream f(tasks + "/" + e->d_name + "/sched");
+    std::string line;
+    while (std::getline(f, line))
+      if (line.rfind("se.sum_exec_runtime", 0) == 0) {
+        ms += std::atof(line.c_str() + line.find(':') + 1);
+        found = true;
+        break;
+      }
+  }
+  closedir(dir);
+  return found ? ms : statCpuMs(pid);
 }
 
 constexpr unsigned long kTextArea = 0xf4f0e8;
