@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "ui/brightness.h"
 
@@ -38,10 +39,9 @@ void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
 }
 
 // The same through the channel words of one brightness.
-template <int Bpp>
-void copyRowThroughOf(uint32_t* dst, const uint8_t* src, int count, const uint32_t* blue, const uint32_t* green,
-                      const uint32_t* red) {
-  for (int x = 0; x < count; ++x, src += Bpp) dst[x] = blue[src[0]] | green[src[1]] | red[src[2]];
+template <int Bpp, typename Words>
+void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, const Words& w) {
+  for (int x = 0; x < count; ++x, src += Bpp) dst[x] = w.blue[src[0]] | w.green[src[1]] | w.red[src[2]];
 }
 
 bool validPaintable(const std::optional<BmpInfo>& info) {
@@ -315,22 +315,16 @@ void SpriteStage::markDirty(const PixelBox& box) {
 }
 
 const SpriteStage::ChannelWords& SpriteStage::channelWords(int percent) const {
-  ChannelWords& w = channelWords_;
-  if (w.percent == percent) return w;
-  w.percent = percent;
+  std::unique_ptr<ChannelWords>& w = channelWords_[static_cast<size_t>(std::clamp(percent, 0, 100))];
+  if (w) return *w;
+  w = std::make_unique<ChannelWords>();
   for (uint32_t v = 0; v < 256; ++v) {
     const uint32_t shown = v * static_cast<uint32_t>(percent) / 100;
-    w.blue[v] = kOpaque | shown;
-    w.green[v] = shown << 8;
-    w.red[v] = shown << 16;
+    w->blue[v] = kOpaque | shown;
+    w->green[v] = shown << 8;
+    w->red[v] = shown << 16;
   }
-  return w;
-}
-
-void SpriteStage::copyRowThrough(uint32_t* dst, const uint8_t* src, int count, int bpp, int percent) const {
-  const ChannelWords& w = channelWords(percent);
-  if (bpp == 3) copyRowThroughOf<3>(dst, src, count, w.blue.data(), w.green.data(), w.red.data());
-  else copyRowThroughOf<4>(dst, src, count, w.blue.data(), w.green.data(), w.red.data());
+  return *w;
 }
 
 SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
@@ -341,6 +335,7 @@ SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
     return l;  // paints nothing, whatever else it holds
   }
   l.pixels = s.pixels;
+  l.pixelsInfo = s.pixelsInfo;
   l.anchorX = s.x - s.pixelsX;
   l.anchorY = s.y - s.pixelsY;
   l.picture = s.picture;
@@ -375,6 +370,54 @@ void SpriteStage::markDifference(const PixelBox& from, const PixelBox& minus) {
   markDirty({cut.right(), cut.y, from.right() - cut.right(), cut.h});
 }
 
+// Marks where two pictures in the same place differ within both boxes, as runs along the longer
+// side (a one-pixel edge line whose gap moved marks the old and the new gap, not the line
+// between them); each run spans the rows (or columns) that differ in it.
+void SpriteStage::markChangedPixels(const Look& before, const Look& after) {
+  constexpr int kJoin = 16;  // runs closer than this are marked as one
+  const PixelBox both = intersect(before.box, after.box);
+  if (both.empty()) return;
+  const int bpp = before.pixelsInfo->bitCount / 8;
+  auto pixelAt = [bpp](const Look& l, int x, int y) {
+    return l.pixels.data() + l.pixelsInfo->rowOffset(y - l.anchorY) + static_cast<size_t>(x - l.anchorX) * bpp;
+  };
+  const bool alongX = both.w >= both.h;
+  const int length = alongX ? both.w : both.h;
+  // Per position along the run axis: the first and last differing position across it.
+  std::vector<std::pair<int, int>> across(static_cast<size_t>(length), {INT32_MAX, INT32_MIN});
+  for (int y = both.y; y < both.bottom(); ++y) {
+    const uint8_t* a = pixelAt(before, both.x, y);
+    const uint8_t* b = pixelAt(after, both.x, y);
+    if (std::memcmp(a, b, static_cast<size_t>(both.w) * bpp) == 0) continue;
+    for (int x = 0; x < both.w; ++x) {
+      if (std::memcmp(a + x * bpp, b + x * bpp, static_cast<size_t>(bpp)) == 0) continue;
+      auto& [lo, hi] = across[static_cast<size_t>(alongX ? x : y - both.y)];
+      const int at = alongX ? y - both.y : x;
+      lo = std::min(lo, at);
+      hi = std::max(hi, at);
+    }
+  }
+  int runStart = -1, runEnd = -1, runLo = INT32_MAX, runHi = INT32_MIN;
+  auto flush = [&] {
+    if (runStart < 0) return;
+    if (alongX) markDirty({both.x + runStart, both.y + runLo, runEnd - runStart + 1, runHi - runLo + 1});
+    else markDirty({both.x + runLo, both.y + runStart, runHi - runLo + 1, runEnd - runStart + 1});
+    runStart = -1;
+    runLo = INT32_MAX;
+    runHi = INT32_MIN;
+  };
+  for (int i = 0; i < length; ++i) {
+    const auto [lo, hi] = across[static_cast<size_t>(i)];
+    if (lo > hi) continue;
+    if (runStart >= 0 && i - runEnd > kJoin) flush();
+    if (runStart < 0) runStart = i;
+    runEnd = i;
+    runLo = std::min(runLo, lo);
+    runHi = std::max(runHi, hi);
+  }
+  flush();
+}
+
 void SpriteStage::settleChanges() {
   constexpr size_t kCompareLimit = 16 * 1024;  // small pictures rebuilt alike cost a compare, not a paint
   if (touched_.empty()) return;
@@ -397,6 +440,15 @@ void SpriteStage::settleChanges() {
       continue;
     if (sameLook && sameSource && !after.zoomed) {
       // The same picture under both boxes: only what one box has and the other lacks changes.
+      markDifference(before.box, after.box);
+      markDifference(after.box, before.box);
+      continue;
+    }
+    if (sameLook && !after.zoomed && !before.box.empty() && !after.box.empty() && before.box.x == after.box.x &&
+        before.box.y == after.box.y && before.pixelsInfo->bitCount == after.pixelsInfo->bitCount) {
+      // A new picture in the same place (a frame edge redrawn a little longer): only the pixels
+      // that differ, and what one box has and the other lacks.
+      markChangedPixels(before, after);
       markDifference(before.box, after.box);
       markDifference(after.box, before.box);
       continue;
@@ -468,13 +520,16 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
     const bool dimmed = s.brightness < 100;
     const uint32_t dim = brightnessMultiplier(s.brightness);
     const bool plain = !zoomed && !keyed && !tinted && keep == 100;
+    const ChannelWords& words = channelWords(s.brightness);
 
     for (int y = area.y; y < area.bottom(); ++y) {
       const int sy = zoomed ? static_cast<int>(((y - s.y) * qy) >> 8) : y - s.y;
       const uint8_t* row = s.row(sy);
       uint32_t* dst = rowOut(y, area.x);
       if (plain) {
-        copyRowThrough(dst, row + static_cast<size_t>(area.x - s.x) * bpp, area.w, bpp, s.brightness);
+        const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
+        if (bpp == 3) copyRowThrough<3>(dst, src, area.w, words);
+        else copyRowThrough<4>(dst, src, area.w, words);
         continue;
       }
       for (int x = 0; x < area.w; ++x) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -136,8 +137,9 @@ class SpriteStage {
   void markDirty(const PixelBox& box);
   void markAllDirty() { markDirty({0, 0, width_, height_}); }
   // What must be repainted. Sprite changes are weighed here, against what was last painted: a
-  // sprite set back to how it was costs nothing, and a crop of a picture that slides over the
-  // same picture (the selection over the frozen screen) costs only the bands that changed.
+  // sprite set back to how it was costs nothing, a crop of a picture that slides over the same
+  // picture (the selection over the frozen screen) costs only the bands that changed, and a
+  // picture redrawn in place (a frame edge grown by a few pixels) only the runs that differ.
   const std::vector<PixelBox>& dirtyBoxes() {
     settleChanges();
     return dirty_;
@@ -154,6 +156,7 @@ class SpriteStage {
   struct Look {
     PixelBox box;
     PictureBytes pixels;
+    std::optional<BmpInfo> pixelsInfo;
     int anchorX = 0, anchorY = 0;  // pixels' origin relative to the stage
     PictureBytes picture;
     std::optional<uint32_t> transparent;
@@ -165,16 +168,15 @@ class SpriteStage {
   void changed(Sprite& s);
   void settleChanges();
   void markDifference(const PixelBox& from, const PixelBox& minus);
+  void markChangedPixels(const Look& before, const Look& after);
   void compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const;
   // The frame word bits of every channel value at one brightness (the opaque bit rides on blue).
   // A row is then three lookups and two ors a pixel, cheaper here than shifting the bytes into
   // place, with or without dimming.
   struct ChannelWords {
-    int percent = -1;
     std::array<uint32_t, 256> blue{}, green{}, red{};
   };
   const ChannelWords& channelWords(int percent) const;
-  void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, int bpp, int percent) const;
   bool pixelTransparentAt(const Sprite& s, int x, int y) const;
   void updateHover(int x, int y);
 
@@ -194,5 +196,5 @@ class SpriteStage {
   uint32_t* framePixels_ = nullptr;
   int frameStride_ = 0;
   std::vector<PixelBox> dirty_;
-  mutable ChannelWords channelWords_;  // of the brightness painted last
+  mutable std::array<std::unique_ptr<ChannelWords>, 101> channelWords_;  // by brightness, made when first used
 };
