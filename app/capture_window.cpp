@@ -67,14 +67,16 @@ void startProgram() {
 void onCaptureWindowCreated() {
   Platform& p = platform();
   screenPicture = captureScreen();
-  dimmedPicture = dimPicture(screenPicture, kBackdropPercent);
   p.moveCaptureWindow(0, 0, p.screenWidth(), p.screenHeight());
   mainStage.resize(p.captureWindowWidth(), p.captureWindowHeight());
   editorState.currentTool = 0;
   selectionSprite = mainStage.createSprite(0, 0);
   backdropSprite = mainStage.createSprite(0, 0);
   tipSprite = mainStage.createSprite(0, 0);
-  mainStage.setSpritePicture(backdropSprite, dimmedPicture);
+  // The backdrop is the frozen screen itself, dimmed by the stage as it paints: a dimmed copy
+  // would be a second full-screen picture kept only to be shown.
+  mainStage.setSpritePicture(backdropSprite, screenPicture);
+  mainStage.setSpriteBrightness(backdropSprite, kBackdropPercent);
   fillFontSizes();
   frameColor = kFrameColor;
   windowRects.clear();

@@ -28,8 +28,16 @@ struct Program {
   }
   void tick() {
     fake.advance(10);
-    benchmark::DoNotOptimize(mainStage.paintDirty());
+    const std::vector<PixelBox> painted = mainStage.paintDirty();
+    boxes += static_cast<double>(painted.size());
+    for (const PixelBox& b : painted) pixels += static_cast<double>(b.area());
   }
+  // What the ticks painted, per tick.
+  void report(benchmark::State& state) const {
+    state.counters["boxes"] = benchmark::Counter(boxes, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+  }
+  double boxes = 0, pixels = 0;
 };
 
 // A tick with the pointer still. The timer sleeps after the first such tick, so this is what one
@@ -65,6 +73,7 @@ void dragGrowing(benchmark::State& state) {
     p.fake.movePointer(20 + 3 * step, 20 + 2 * step);
     p.tick();
   }
+  p.report(state);
 }
 
 // The frame alone: handles moved and the four edge pictures redrawn for a new rectangle.

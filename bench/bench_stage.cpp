@@ -13,10 +13,11 @@ struct Scene {
   SpriteStage stage;
   int selection = 0;
   PictureBytes bright;
-  Scene(int w, int h) {
+  explicit Scene(int w, int h, int backdropBrightness = 40) {
     stage.reset(w, h);
-    const int backdrop = stage.createSprite(0, 0);
+    const int backdrop = stage.createSprite(0, 0);  // the frozen screen, dimmed as the program shows it
     stage.setSpritePicture(backdrop, benchPicture(w, h, 1));
+    stage.setSpriteBrightness(backdrop, backdropBrightness);
     bright = benchPicture(w / 2, h / 2, 2);
     selection = stage.createSprite(w / 4, h / 4);
     stage.setSpritePicture(selection, bright);
@@ -29,8 +30,9 @@ struct Scene {
   }
 };
 
+// The third argument is the backdrop's brightness: 100 paints a plain copy.
 void fullFrame(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   for (auto _ : state) {
     scene.stage.markAllDirty();
     benchmark::DoNotOptimize(scene.stage.paintDirty());
@@ -65,7 +67,7 @@ void replaceFullScreenPicture(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(fullFrame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(fullFrame)->Args({1920, 1080, 100})->Args({1920, 1080, 40})->Args({3840, 2160, 100})->Args({3840, 2160, 40})->Unit(benchmark::kMillisecond);
 BENCHMARK(growingSelection)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK(replaceFullScreenPicture)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

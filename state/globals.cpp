@@ -6,7 +6,6 @@ EditorState editorState;
 std::array<ToolStyle, 8> toolStyles;
 std::array<uint32_t, 21> palette;
 PictureBytes screenPicture;
-PictureBytes dimmedPicture;
 PictureBytes selectionPicture;
 PictureBytes magnifierSource;
 Point magnifierPoint;
@@ -47,7 +46,7 @@ void resetProgramState() {
   editorState = {};
   toolStyles = {};
   palette = {};
-  screenPicture = dimmedPicture = selectionPicture = magnifierSource = {};
+  screenPicture = selectionPicture = magnifierSource = {};
   magnifierPoint = {};
   startRect = {};
   windowRects.clear();

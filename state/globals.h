@@ -70,7 +70,6 @@ extern EditorState editorState;
 extern std::array<ToolStyle, 8> toolStyles;   // tool n at index n - 1
 extern std::array<uint32_t, 21> palette;      // zeros until the panel sets its colours
 extern PictureBytes screenPicture;            // the whole screen, captured once at start-up
-extern PictureBytes dimmedPicture;            // screenPicture at 40 % brightness
 extern PictureBytes selectionPicture;         // the selection cut from screenPicture
 extern PictureBytes magnifierSource;          // screenPicture on a black 9-pixel margin
 extern Point magnifierPoint;                  // sample position of the magnifier
@@ -78,7 +77,7 @@ extern Rect startRect;                        // the selection when a press land
 extern WindowRectList windowRects;
 extern std::vector<std::string> fontNames;    // font families offered by the font picker
 extern std::vector<int32_t> fontSizes;        // point sizes offered by the font picker
-extern int backdropSprite;                    // the dimmed full-screen picture
+extern int backdropSprite;                    // screenPicture, shown at 40 % brightness
 extern int selectionSprite;                   // the bright picture of the selection
 extern int tipSprite;                         // the tip balloon
 extern std::array<int, 12> frameSprites;      // eight handles, four edges

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+
+#include "ui/brightness.h"
 
 namespace {
 
@@ -33,6 +36,12 @@ TintTable makeTintTable(uint32_t color, int percent) {
 void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
   for (int x = 0; x < count; ++x, src += bpp)
     dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+}
+
+// The same through the channel words of one brightness.
+template <int Bpp, typename Words>
+void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, const Words& w) {
+  for (int x = 0; x < count; ++x, src += Bpp) dst[x] = w.blue[src[0]] | w.green[src[1]] | w.red[src[2]];
 }
 
 bool validPaintable(const std::optional<BmpInfo>& info) {
@@ -144,6 +153,15 @@ void SpriteStage::setSpriteTransparency(int id, int percent) {
   if (s->transparency == percent) return;
   changed(*s);
   s->transparency = percent;
+}
+
+void SpriteStage::setSpriteBrightness(int id, int percent) {
+  Sprite* s = find(id);
+  if (!s) return;
+  percent = std::clamp(percent, 0, 100);
+  if (s->brightness == percent) return;
+  changed(*s);
+  s->brightness = percent;
 }
 
 void SpriteStage::setSpriteLayer(int id, int layer) {
@@ -298,6 +316,19 @@ void SpriteStage::markDirty(const PixelBox& box) {
   if (wasClean && !settling_ && onDirty) onDirty();
 }
 
+const SpriteStage::ChannelWords& SpriteStage::channelWords(int percent) const {
+  std::unique_ptr<ChannelWords>& w = channelWords_[static_cast<size_t>(std::clamp(percent, 0, 100))];
+  if (w) return *w;
+  w = std::make_unique<ChannelWords>();
+  for (uint32_t v = 0; v < 256; ++v) {
+    const uint32_t shown = v * static_cast<uint32_t>(percent) / 100;
+    w->blue[v] = kOpaque | shown;
+    w->green[v] = shown << 8;
+    w->red[v] = shown << 16;
+  }
+  return *w;
+}
+
 SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
   Look l;
   l.box = s.box();
@@ -306,6 +337,7 @@ SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
     return l;  // paints nothing, whatever else it holds
   }
   l.pixels = s.pixels;
+  l.pixelsInfo = s.pixelsInfo;
   l.anchorX = s.x - s.pixelsX;
   l.anchorY = s.y - s.pixelsY;
   l.picture = s.picture;
@@ -313,6 +345,7 @@ SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
   l.transparency = s.transparency;
   l.tintPercent = s.tintPercent;
   l.tintColor = s.tintPercent > 0 ? s.tintColor : 0;
+  l.brightness = s.brightness;
   l.layer = s.layer;
   l.zoomed = s.shownWidth != s.info->width || s.shownHeight != s.info->height;
   return l;
@@ -339,6 +372,54 @@ void SpriteStage::markDifference(const PixelBox& from, const PixelBox& minus) {
   markDirty({cut.right(), cut.y, from.right() - cut.right(), cut.h});
 }
 
+// Marks where two pictures in the same place differ within both boxes, as runs along the longer
+// side (a one-pixel edge line whose gap moved marks the old and the new gap, not the line
+// between them); each run spans the rows (or columns) that differ in it.
+void SpriteStage::markChangedPixels(const Look& before, const Look& after) {
+  constexpr int kJoin = 16;  // runs closer than this are marked as one
+  const PixelBox both = intersect(before.box, after.box);
+  if (both.empty()) return;
+  const int bpp = before.pixelsInfo->bitCount / 8;
+  auto pixelAt = [bpp](const Look& l, int x, int y) {
+    return l.pixels.data() + l.pixelsInfo->rowOffset(y - l.anchorY) + static_cast<size_t>(x - l.anchorX) * bpp;
+  };
+  const bool alongX = both.w >= both.h;
+  const int length = alongX ? both.w : both.h;
+  // Per position along the run axis: the first and last differing position across it.
+  std::vector<std::pair<int, int>> across(static_cast<size_t>(length), {INT32_MAX, INT32_MIN});
+  for (int y = both.y; y < both.bottom(); ++y) {
+    const uint8_t* a = pixelAt(before, both.x, y);
+    const uint8_t* b = pixelAt(after, both.x, y);
+    if (std::memcmp(a, b, static_cast<size_t>(both.w) * bpp) == 0) continue;
+    for (int x = 0; x < both.w; ++x) {
+      if (std::memcmp(a + x * bpp, b + x * bpp, static_cast<size_t>(bpp)) == 0) continue;
+      auto& [lo, hi] = across[static_cast<size_t>(alongX ? x : y - both.y)];
+      const int at = alongX ? y - both.y : x;
+      lo = std::min(lo, at);
+      hi = std::max(hi, at);
+    }
+  }
+  int runStart = -1, runEnd = -1, runLo = INT32_MAX, runHi = INT32_MIN;
+  auto flush = [&] {
+    if (runStart < 0) return;
+    if (alongX) markDirty({both.x + runStart, both.y + runLo, runEnd - runStart + 1, runHi - runLo + 1});
+    else markDirty({both.x + runLo, both.y + runStart, runHi - runLo + 1, runEnd - runStart + 1});
+    runStart = -1;
+    runLo = INT32_MAX;
+    runHi = INT32_MIN;
+  };
+  for (int i = 0; i < length; ++i) {
+    const auto [lo, hi] = across[static_cast<size_t>(i)];
+    if (lo > hi) continue;
+    if (runStart >= 0 && i - runEnd > kJoin) flush();
+    if (runStart < 0) runStart = i;
+    runEnd = i;
+    runLo = std::min(runLo, lo);
+    runHi = std::max(runHi, hi);
+  }
+  flush();
+}
+
 void SpriteStage::settleChanges() {
   constexpr size_t kCompareLimit = 16 * 1024;  // small pictures rebuilt alike cost a compare, not a paint
   if (touched_.empty()) return;
@@ -351,7 +432,7 @@ void SpriteStage::settleChanges() {
     const Look after = lookOf(s);
     const bool sameLook = before.transparent == after.transparent && before.transparency == after.transparency &&
                           before.tintPercent == after.tintPercent && before.tintColor == after.tintColor &&
-                          before.layer == after.layer && before.zoomed == after.zoomed;
+                          before.brightness == after.brightness && before.layer == after.layer && before.zoomed == after.zoomed;
     const bool sameSource = before.pixels.sharesBufferWith(after.pixels) && before.anchorX == after.anchorX &&
                             before.anchorY == after.anchorY;
     if (sameLook && before.box == after.box &&
@@ -361,6 +442,15 @@ void SpriteStage::settleChanges() {
       continue;
     if (sameLook && sameSource && !after.zoomed) {
       // The same picture under both boxes: only what one box has and the other lacks changes.
+      markDifference(before.box, after.box);
+      markDifference(after.box, before.box);
+      continue;
+    }
+    if (sameLook && !after.zoomed && !before.box.empty() && !after.box.empty() && before.box.x == after.box.x &&
+        before.box.y == after.box.y && before.pixelsInfo->bitCount == after.pixelsInfo->bitCount) {
+      // A new picture in the same place (a frame edge redrawn a little longer): only the pixels
+      // that differ, and what one box has and the other lacks.
+      markChangedPixels(before, after);
       markDifference(before.box, after.box);
       markDifference(after.box, before.box);
       continue;
@@ -429,14 +519,19 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
     const bool tinted = s.tintPercent > 0;
     const TintTable tint = tinted ? makeTintTable(s.tintColor, s.tintPercent) : TintTable{};
     const int keep = 100 - s.transparency;
+    const bool dimmed = s.brightness < 100;
+    const uint32_t dim = brightnessMultiplier(s.brightness);
     const bool plain = !zoomed && !keyed && !tinted && keep == 100;
+    const ChannelWords& words = channelWords(s.brightness);
 
     for (int y = area.y; y < area.bottom(); ++y) {
       const int sy = zoomed ? static_cast<int>(((y - s.y) * qy) >> 8) : y - s.y;
       const uint8_t* row = s.row(sy);
       uint32_t* dst = rowOut(y, area.x);
       if (plain) {
-        copyRow(dst, row + static_cast<size_t>(area.x - s.x) * bpp, area.w, bpp);
+        const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
+        if (bpp == 3) copyRowThrough<3>(dst, src, area.w, words);
+        else copyRowThrough<4>(dst, src, area.w, words);
         continue;
       }
       for (int x = 0; x < area.w; ++x) {
@@ -444,6 +539,11 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
         const uint8_t* p = row + static_cast<size_t>(sx) * bpp;
         uint8_t b = p[0], g = p[1], r = p[2];
         if (keyed && r == kr && g == kg && b == kb) continue;
+        if (dimmed) {
+          b = scaledChannel(b, dim);
+          g = scaledChannel(g, dim);
+          r = scaledChannel(r, dim);
+        }
         if (tinted) {
           b = tint[0][b];
           g = tint[1][g];

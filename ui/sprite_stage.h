@@ -11,8 +11,10 @@
 // paintDirty() composes just those.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -51,6 +53,7 @@ struct Sprite {
   int transparency = 0;                   // percent, 0 opaque .. 100 invisible
   uint32_t tintColor = 0;                 // COLORREF
   int tintPercent = 0;                    // 0 = no tint, at most 100
+  int brightness = 100;                   // percent: every channel shows as floor(v * brightness / 100)
   int zoomX = 1000;                       // per mille
   int zoomY = 1000;
   int layer = 0;
@@ -87,6 +90,10 @@ class SpriteStage {
   void setSpritePicture(int id, const PictureBytes& picture, std::optional<uint32_t> transparent = std::nullopt);
   void setSpriteTint(int id, uint32_t color, int percent);
   void setSpriteTransparency(int id, int percent);
+  // Shows the picture at a percentage of its brightness (0..100, 100 as it is), as if every
+  // channel had been scaled to floor(v * percent / 100) before tint and transparency apply; the
+  // transparent colour is matched against the picture's own pixels. No copy is made.
+  void setSpriteBrightness(int id, int percent);
   void setSpriteLayer(int id, int layer);
   void moveSprite(int id, int x, int y);
   void setSpriteZoom(int id, int zoomX, std::optional<int> zoomY = std::nullopt);
@@ -130,8 +137,9 @@ class SpriteStage {
   void markDirty(const PixelBox& box);
   void markAllDirty() { markDirty({0, 0, width_, height_}); }
   // What must be repainted. Sprite changes are weighed here, against what was last painted: a
-  // sprite set back to how it was costs nothing, and a crop of a picture that slides over the
-  // same picture (the selection over the frozen screen) costs only the bands that changed.
+  // sprite set back to how it was costs nothing, a crop of a picture that slides over the same
+  // picture (the selection over the frozen screen) costs only the bands that changed, and a
+  // picture redrawn in place (a frame edge grown by a few pixels) only the runs that differ.
   const std::vector<PixelBox>& dirtyBoxes() {
     settleChanges();
     return dirty_;
@@ -148,10 +156,11 @@ class SpriteStage {
   struct Look {
     PixelBox box;
     PictureBytes pixels;
+    std::optional<BmpInfo> pixelsInfo;
     int anchorX = 0, anchorY = 0;  // pixels' origin relative to the stage
     PictureBytes picture;
     std::optional<uint32_t> transparent;
-    int transparency = 0, tintPercent = 0, layer = 0;
+    int transparency = 0, tintPercent = 0, brightness = 100, layer = 0;
     uint32_t tintColor = 0;
     bool zoomed = false;
   };
@@ -159,7 +168,15 @@ class SpriteStage {
   void changed(Sprite& s);
   void settleChanges();
   void markDifference(const PixelBox& from, const PixelBox& minus);
+  void markChangedPixels(const Look& before, const Look& after);
   void compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const;
+  // The frame word bits of every channel value at one brightness (the opaque bit rides on blue).
+  // A row is then three lookups and two ors a pixel, cheaper here than shifting the bytes into
+  // place, with or without dimming.
+  struct ChannelWords {
+    std::array<uint32_t, 256> blue{}, green{}, red{};
+  };
+  const ChannelWords& channelWords(int percent) const;
   bool pixelTransparentAt(const Sprite& s, int x, int y) const;
   void updateHover(int x, int y);
 
@@ -179,4 +196,5 @@ class SpriteStage {
   uint32_t* framePixels_ = nullptr;
   int frameStride_ = 0;
   std::vector<PixelBox> dirty_;
+  mutable std::array<std::unique_ptr<ChannelWords>, 101> channelWords_;  // by brightness, made when first used
 };

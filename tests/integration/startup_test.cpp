@@ -47,17 +47,21 @@ TEST_F(Startup, CreatedSequenceFreezesAndDimsTheScreen) {
   EXPECT_EQ(order[1], selectionSprite);
   EXPECT_EQ(order.back(), tipSprite);
 
-  // The backdrop is the screen at floor(40 %), every pixel.
-  const Sprite& backdrop = *mainStage.sprite(backdropSprite);
-  EXPECT_EQ(backdrop.picture, dimmedPicture);
+  // No window lies under the pointer: the first tick has already framed the whole screen.
+  EXPECT_EQ(editorState.selection, (Rect{0, 0, 6, 3}));
+
+  // The backdrop shows the screen itself (no copy) at floor(40 %), every pixel: seen with the
+  // bright selection and its frame moved away.
+  EXPECT_TRUE(mainStage.sprite(backdropSprite)->picture.sharesBufferWith(screenPicture));
+  mainStage.moveSprite(selectionSprite, -1000, -1000);
+  for (int id : frameSprites) mainStage.moveSprite(id, -1000, -1000);
+  const PictureBytes shown = mainStage.captureStage(0, 0, 7, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 7; ++x) {
       const uint32_t c = bmpPixel(fake.screen, x, y);
       const uint32_t dim = rgb((c & 0xff) * 40 / 100, (c >> 8 & 0xff) * 40 / 100, (c >> 16 & 0xff) * 40 / 100);
-      EXPECT_EQ(bmpPixel(backdrop.picture, x, y), dim) << x << "," << y;
+      EXPECT_EQ(bmpPixel(shown, x, y), dim) << x << "," << y;
     }
-  // No window lies under the pointer: the first tick has already framed the whole screen.
-  EXPECT_EQ(editorState.selection, (Rect{0, 0, 6, 3}));
 }
 
 TEST_F(Startup, FontListsKeepNamesNotStartingWithTheAtSign) {

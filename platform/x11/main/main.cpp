@@ -1,14 +1,11 @@
 // orvex: freeze the screen first, then start Qt and the program.
 #include <QApplication>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "app/capture_window.h"
 #include "state/globals.h"
-#include "capture/snapshot.h"
 #include "platform/x11/command_line.h"
 #include "platform/x11/screen_grab.h"
 #include "platform/x11/startup_checks.h"
@@ -31,22 +28,9 @@ int main(int argc, char** argv) {
   const std::string displayName = DisplayString(dpy);  // the capture thread closes dpy
   PictureBytes screen;
   std::thread grabber([dpy, &screen] {
-    // The backdrop is the screen dimmed; each band is dimmed as it arrives, while Qt starts, so
-    // the program's own request for it later finds it done.
-    PictureBytes dimmed;
-    screen = grabRootWindow(dpy, [&dimmed](const PictureBytes& picture, const BmpInfo& info, int firstRow, int rows) {
-      if (dimmed.empty()) {
-        dimmed = PictureBytes::zeroed(picture.size());
-        std::memcpy(dimmed.mutableData(), picture.data(), info.pixelOffset);
-      }
-      uint8_t* out = dimmed.mutableData();
-      for (int r = firstRow; r < firstRow + rows; ++r)
-        dimBytes(picture.data() + info.rowOffset(r), out + info.rowOffset(r), static_cast<size_t>(info.stride),
-                 kBackdropPercent);
-    });
+    screen = grabRootWindow(dpy);
     XCloseDisplay(dpy);
-    traceStartup("screen grabbed and dimmed");
-    if (!screen.empty() && dimmed.size() == screen.size()) rememberDimmedPicture(screen, kBackdropPercent, dimmed);
+    traceStartup("screen grabbed");
   });
   qputenv("QT_QPA_PLATFORM", "xcb");
   // The overlay paints with the raster engine: probing for GL integration only delays the

@@ -89,6 +89,4 @@ TEST(DimPicture, EveryByteValueAtEveryPercentIsTheFloor) {
     for (int i = 0; i < 258; ++i)
       ASSERT_EQ(out.data()[kBmpHeaderSize + i], (i & 0xff) * percent / 100) << "byte " << i << " at " << percent << " %";
   }
-  // Asking again for the same picture gives the same result without dimming it twice.
-  EXPECT_TRUE(dimPicture(picture, 40).sharesBufferWith(dimPicture(picture, 40)));
 }

@@ -23,6 +23,9 @@ uint32_t referencePixel(const SpriteStage& stage, int x, int y) {
     const uint32_t c = bmpPixel(s.picture, sx, sy);
     if (s.transparent && c == *s.transparent) continue;
     int pr = c & 0xff, pg = c >> 8 & 0xff, pb = c >> 16 & 0xff;
+    pr = pr * s.brightness / 100;
+    pg = pg * s.brightness / 100;
+    pb = pb * s.brightness / 100;
     if (s.tintPercent > 0) {
       auto toward = [&](int v, int t) {
         const double d = (t - v) * s.tintPercent / 100.0;
@@ -246,19 +249,58 @@ TEST(SpriteStage, TintMovesChannelsTowardTheColourWithRounding) {
   }
 }
 
-TEST(SpriteStage, RewritingTheSameTintOrTransparencyDirtiesNothing) {
+// Every byte value in every channel, 24 and 32 bits, at every brightness: exactly the floor of
+// v * percent / 100, on the plain row path and on the per-pixel path (with a transparent colour
+// that no pixel has).
+TEST(SpriteStage, BrightnessIsTheFloorOfEveryByteAtEveryPercent) {
+  for (const int bits : {24, 32}) {
+    PictureBytes picture = makeBlankBmp(256, 1, bits);
+    const auto info = readBmpInfo(picture);
+    uint8_t* row = picture.mutableData() + info->rowOffset(0);
+    for (int v = 0; v < 256; ++v) {
+      row[v * bits / 8] = static_cast<uint8_t>(v);
+      row[v * bits / 8 + 1] = static_cast<uint8_t>(255 - v);
+      row[v * bits / 8 + 2] = static_cast<uint8_t>(v * 7);
+    }
+    for (const bool keyed : {false, true}) {
+      SpriteStage stage;
+      stage.reset(256, 1);
+      const int id = stage.createSprite(0, 0);
+      if (keyed) stage.setSpritePicture(id, picture, rgb(1, 1, 1)); else stage.setSpritePicture(id, picture);
+      for (int percent = 0; percent <= 100; ++percent) {
+        stage.setSpriteBrightness(id, percent);
+        stage.markAllDirty();
+        stage.paintDirty();
+        for (int x = 0; x < 256; ++x) {
+          const uint32_t c = bmpPixel(picture, x, 0);
+          const uint32_t want = rgb((c & 0xff) * percent / 100, (c >> 8 & 0xff) * percent / 100,
+                                    (c >> 16 & 0xff) * percent / 100);
+          ASSERT_EQ(stage.frame()[x], frameWord(want)) << bits << " bits, pixel " << x << " at " << percent << " %";
+        }
+      }
+    }
+  }
+}
+
+TEST(SpriteStage, RewritingTheSameTintTransparencyOrBrightnessDirtiesNothing) {
   SpriteStage stage;
   stage.reset(4, 4);
   const int id = stage.createSprite(0, 0);
   stage.setSpritePicture(id, solidBmp(2, 2, kRed));
   stage.setSpriteTint(id, kBlue, 40);
   stage.setSpriteTransparency(id, 30);
+  stage.setSpriteBrightness(id, 40);
   stage.moveSprite(id, 1, 1);
   stage.paintDirty();
   stage.setSpriteTint(id, kBlue, 40);
   stage.setSpriteTransparency(id, 30);
+  stage.setSpriteBrightness(id, 40);
   stage.moveSprite(id, 1, 1);
   stage.setSpriteLayer(id, 0);
+  EXPECT_TRUE(stage.dirtyBoxes().empty());
+  // A change and its undoing before the next paint cost nothing either.
+  stage.setSpriteBrightness(id, 100);
+  stage.setSpriteBrightness(id, 40);
   EXPECT_TRUE(stage.dirtyBoxes().empty());
 }
 
@@ -278,6 +320,28 @@ TEST(SpriteStage, MovingASmallSpriteRepaintsOnlyWhereItWasAndIs) {
   expectFrameMatchesReference(stage, "after the move");
 }
 
+// A frame edge redrawn one step longer: a line whose gap moved by 5 pixels and that grew by 10.
+TEST(SpriteStage, ALineRedrawnInPlaceRepaintsOnlyWhatChanged) {
+  auto line = [](int length, int gapStart) {
+    std::string row(static_cast<size_t>(length), 'b');
+    row.replace(static_cast<size_t>(gapStart), 10, 10, 'a');
+    return bmpFromArt({row}, {{'a', kBlack}, {'b', kBlue}});
+  };
+  SpriteStage stage;
+  stage.reset(300, 3);
+  stage.setSpritePicture(stage.createSprite(0, 0), solidBmp(300, 3, kRed));
+  const int id = stage.createSprite(20, 1);
+  stage.setSpritePicture(id, line(200, 90), kBlack);
+  stage.setSpriteTransparency(id, 10);
+  stage.paintDirty();
+
+  stage.setSpritePicture(id, line(210, 95), kBlack);
+  long long area = 0;
+  for (const PixelBox& b : stage.paintDirty()) area += b.area();
+  EXPECT_EQ(area, 15 + 10) << "the old and new gap, 90 to 104, and the 10 new pixels at the end";
+  expectFrameMatchesReference(stage, "after the redraw");
+}
+
 TEST(SpriteStage, CompositorMatchesReferenceOnSeededScenes) {
   std::mt19937 rng(20261213);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -286,6 +350,12 @@ TEST(SpriteStage, CompositorMatchesReferenceOnSeededScenes) {
     SpriteStage stage;
     stage.reset(pick(20, 40), pick(20, 40));
     const int sprites = pick(1, 6);
+    struct Art {
+      std::vector<std::string> rows;
+      std::map<char, uint32_t> colours;
+      int bits;
+    };
+    std::vector<Art> arts;
     for (int i = 0; i < sprites; ++i) {
       const int id = stage.createSprite(pick(-10, 30), pick(-10, 30));
       const int w = pick(1, 17), h = pick(1, 17);
@@ -295,22 +365,39 @@ TEST(SpriteStage, CompositorMatchesReferenceOnSeededScenes) {
       const std::map<char, uint32_t> colours = {
           {'a', kBlack}, {'b', kRed}, {'c', rgb(static_cast<uint32_t>(pick(0, 255)), 77, 200)}, {'d', kGreen}};
       const int bits = pick(0, 1) ? 24 : 32;
+      arts.push_back({rows, colours, bits});
       const PictureBytes pic = bmpFromArt(rows, colours, bits);
       if (pick(0, 1)) stage.setSpritePicture(id, pic, kBlack); else stage.setSpritePicture(id, pic);
       if (pick(0, 2) == 0) stage.setSpriteZoom(id, pick(300, 3000), pick(300, 3000));
       if (pick(0, 2) == 0) stage.setSpriteTint(id, rgb(static_cast<uint32_t>(pick(0, 255)), 30, 220), pick(0, 100));
       if (pick(0, 2) == 0) stage.setSpriteTransparency(id, pick(0, 100));
+      if (pick(0, 2) == 0) stage.setSpriteBrightness(id, pick(0, 3) == 0 ? 40 : pick(-5, 105));
       stage.setSpriteLayer(id, pick(0, 3));
     }
     stage.paintDirty();
     expectFrameMatchesReference(stage, "full paint");
     // Incremental repaints must leave the same frame as a full one.
-    for (int step = 0; step < 5; ++step) {
+    for (int step = 0; step < 8; ++step) {
       const int id = pick(1, sprites);
-      switch (pick(0, 3)) {
+      switch (pick(0, 5)) {
         case 0: stage.moveSprite(id, pick(-10, 30), pick(-10, 30)); break;
         case 1: stage.setSpriteTransparency(id, pick(0, 100)); break;
         case 2: stage.setSpriteLayer(id, pick(0, 3)); break;
+        case 3: stage.setSpriteBrightness(id, pick(0, 100)); break;
+        case 4: {  // redrawn in place: a few pixels changed, a row or column more or less
+          Art& art = arts[static_cast<size_t>(id - 1)];
+          for (int n = pick(0, 3); n > 0; --n) {
+            std::string& row = art.rows[static_cast<size_t>(pick(0, static_cast<int>(art.rows.size()) - 1))];
+            row[static_cast<size_t>(pick(0, static_cast<int>(row.size()) - 1))] = static_cast<char>('a' + pick(0, 3));
+          }
+          if (pick(0, 2) == 0) art.rows.push_back(art.rows.back());
+          else if (pick(0, 1) == 0 && art.rows.size() > 1) art.rows.pop_back();
+          if (pick(0, 2) == 0) for (auto& row : art.rows) row.push_back('b');
+          const PictureBytes pic = bmpFromArt(art.rows, art.colours, art.bits);
+          const Sprite& s = *stage.sprite(id);
+          if (s.transparent) stage.setSpritePicture(id, pic, kBlack); else stage.setSpritePicture(id, pic);
+          break;
+        }
         default: stage.setSpriteZoom(id, pick(500, 2000)); break;
       }
       stage.paintDirty();
@@ -386,7 +473,9 @@ TEST(SpriteStage, SlidingCropsMatchReferenceOnSeededScenes) {
                                            pick(0, 1) ? 24 : 32);
     SpriteStage stage;
     stage.reset(w, h);
-    stage.setSpritePicture(stage.createSprite(0, 0), solidBmp(w, h, rgb(90, 90, 90)));  // the dimmed screen
+    const int backdrop = stage.createSprite(0, 0);  // the screen itself, dimmed as it is shown
+    stage.setSpritePicture(backdrop, screen);
+    stage.setSpriteBrightness(backdrop, 40);
     const int crop = stage.createSprite(0, 0);
     const int over = stage.createSprite(pick(0, w), pick(0, h));
     stage.setSpritePicture(over, solidBmp(pick(1, 5), pick(1, 5), kGreen));
