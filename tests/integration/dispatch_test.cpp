@@ -183,3 +183,25 @@ TEST_F(Dispatch, OverTheSelectionTheDrawingToolsShowTheCrossAndTheMosaicItsRing)
   const auto& ring = fake.picturePointers[static_cast<size_t>(fake.pointerShape - kFirstPicturePointer)];
   EXPECT_EQ(ring.hotSpot, (Point{5, 5})) << "width 2: a 9-pixel ring centred on its hot spot";
 }
+
+// With the bar inside the selection, the grip puts bar and panel away (a stroke brings them back);
+// elsewhere it does nothing.
+TEST_F(Dispatch, TheGripHidesABarThatStandsInsideTheSelection) {
+  click(button(1));
+  click(toolbarSprites[kToolbarGrip]);
+  EXPECT_TRUE(shown(toolbarSprites[kToolbarBackground])) << "below the selection the grip does nothing";
+
+  cancelEditing();
+  fake.press(PointerButton::Left, 0, 0);
+  fake.release(PointerButton::Left, 639, 479);
+  fake.advance(10);
+  ASSERT_EQ(editorState.toolbarSide, kSideInside);
+  click(toolbarSprites[kToolbarGrip]);
+  EXPECT_TRUE(shown(toolbarSprites[kToolbarBackground])) << "no tool chosen yet";
+  click(button(2));
+  ASSERT_TRUE(shown(panel(kPanelBackground)));
+  click(toolbarSprites[kToolbarGrip]);
+  EXPECT_FALSE(shown(toolbarSprites[kToolbarBackground]));
+  EXPECT_TRUE(shownPanelItems().empty());
+  EXPECT_EQ(editorState.currentTool, 2);
+}
