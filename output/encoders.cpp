@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -88,13 +89,19 @@ void filterRow(PngFilter filter, const uint8_t* cur, const uint8_t* prev, size_t
 void filterRows(const PictureBytes& bmp, const BmpInfo& info, PngFilter filter, int first, int last, uint8_t* raw) {
   const size_t n = static_cast<size_t>(info.width) * 3, bpp = static_cast<size_t>(info.bitCount / 8);
   std::vector<uint8_t> cur(n), prev(n, 0), trial;
-  auto toRgb = [&](int y, uint8_t* rgb) {
-    const uint8_t* p = bmp.data() + info.rowOffset(y);
-    for (size_t x = 0; x < static_cast<size_t>(info.width); ++x, p += bpp, rgb += 3) {
+  // The pixel size as a constant, so the compiler can vectorise the swap.
+  auto swap = [](const uint8_t* p, uint8_t* rgb, size_t width, auto bytes) {
+    for (size_t x = 0; x < width; ++x, p += bytes(), rgb += 3) {
       rgb[0] = p[2];
       rgb[1] = p[1];
       rgb[2] = p[0];
     }
+  };
+  auto toRgb = [&](int y, uint8_t* rgb) {
+    const uint8_t* p = bmp.data() + info.rowOffset(y);
+    const size_t width = static_cast<size_t>(info.width);
+    if (bpp == 3) swap(p, rgb, width, std::integral_constant<size_t, 3>());
+    else swap(p, rgb, width, std::integral_constant<size_t, 4>());
   };
   if (first > 0) toRgb(first - 1, prev.data());
   for (int y = first; y < last; ++y) {

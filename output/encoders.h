@@ -18,14 +18,18 @@ enum class PngFilter { None, Sub, Up, Paeth, Adaptive };
 enum class Deflater { Zlib, Libdeflate };
 
 struct PngOptions {
-  Deflater deflater = Deflater::Zlib;
-  int level = 1;           // zlib 0..9, libdeflate 0..12
+  Deflater deflater = Deflater::Libdeflate;
+  int level = 6;           // zlib 0..9, libdeflate 0..12
   PngFilter filter = PngFilter::Up;
-  int bands = 2;           // threads; libdeflate always makes one band
+  int bands = 2;           // threads; libdeflate deflates in one band (its streams always end
+                           // final), the rows are still filtered in this many
   friend bool operator==(const PngOptions&, const PngOptions&) = default;
 };
 
-// What the program uses, chosen by the benchmark figures (bench/bench_output.cpp).
+// What the program uses, chosen by bench/bench_output.cpp on a desktop-like screenshot: libdeflate
+// at level 6 with the Up filter writes files within 1.5 % of Qt's PNG writer in about a third of
+// its time. zlib needs level 3 or more to come that close and is then twice as slow even in two
+// bands; Paeth and the adaptive choice cost more time than they save bytes.
 inline constexpr PngOptions kPngChoice{};
 
 std::vector<uint8_t> encodePng(const PictureBytes& bmp, const PngOptions& options = kPngChoice);
