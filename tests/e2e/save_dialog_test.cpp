@@ -1,0 +1,72 @@
+// The save dialog on the X11 platform, over the shown capture window with openbox running: it
+// stands above the overlay, the keyboard reaches it (a typed path and Return confirm it, the
+// default suffix completes a bare name, Esc cancels).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <thread>
+
+#include "harness.h"
+#include "platform/x11/x11_platform.h"
+#include "ui/sprite_stage.h"
+
+namespace e2e = orvex::e2e;
+
+TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
+  e2e::XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  for (const auto& [name, value] : x.env()) setenv(name.c_str(), value.c_str(), 1);
+  int argc = 1;
+  char arg0[] = "save_dialog_test";
+  char* argv[] = {arg0, nullptr};
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  X11Platform platform;
+  SpriteStage stage;
+  stage.resize(x.width(), x.height());
+  platform.attachCaptureStage(stage);
+  platform.moveCaptureWindow(0, 0, x.width(), x.height());
+  platform.showCaptureWindow();
+  ASSERT_TRUE(e2e::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return x.findViewableWindow("ORVEX") != 0;
+  }));
+  QCoreApplication::processEvents();
+  const e2e::Rgb overlay = x.grabRoot().pixel(5, 5);
+
+  const SaveDialogSettings settings{"另存为", x.scratchDir(), "orveX-2026年1月1日",
+                                    {"BMP文件(*.bmp)", "JPG文件(*.jpg)", "PNG文件(*.png)"}, "bmp"};
+  const struct { std::string typed; std::optional<std::string> result; } cases[] = {
+      {x.scratchDir() + "/shot.png", x.scratchDir() + "/shot.png"},
+      {x.scratchDir() + "/bare", x.scratchDir() + "/bare.bmp"},
+      {"", std::nullopt},  // Esc
+  };
+  for (const auto& c : cases) {
+    bool above = false;
+    std::thread user([&] {
+      const e2e::WindowId dialog = x.waitForViewableWindow("另存为");
+      if (!dialog) return;
+      // Some of the dialog's pixels show where the overlay would be, were it on top.
+      e2e::RootImage root;
+      e2e::waitUntil([&] {
+        root = x.grabRoot();
+        const auto box = x.rootBox(dialog);
+        return box && root.findMismatch(*box, overlay).has_value();
+      });
+      const auto box = x.rootBox(dialog);
+      above = box && root.findMismatch(*box, overlay).has_value();
+      if (c.typed.empty()) {
+        x.tapKey(XK_Escape);
+        return;
+      }
+      x.tapKeys({XK_Control_L, XK_a});
+      x.typeText(c.typed);
+      x.tapKey(XK_Return);
+    });
+    const std::optional<std::string> result = platform.saveFileDialog(settings);
+    user.join();
+    EXPECT_TRUE(above) << c.typed;
+    EXPECT_EQ(result, c.result) << c.typed;
+  }
+}
