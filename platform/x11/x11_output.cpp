@@ -1,6 +1,8 @@
 // The X11 platform's output services: the save dialog, the desktop folder and the clipboard.
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -20,8 +22,20 @@ std::optional<std::string> X11Platform::saveFileDialog(const SaveDialogSettings&
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QString::fromStdString(settings.defaultSuffix));
-  if (execAbove(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first().toStdString();
+  // The dialog's own question before replacing a file would open under the overlay, out of
+  // reach: the question is asked here, above it, and a "no" goes back to the dialog.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  for (;;) {
+    if (execAbove(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    if (!QFileInfo::exists(path)) return path.toStdString();
+    QMessageBox question(QMessageBox::Warning, dialog.windowTitle(),
+                         QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
+                         QMessageBox::Yes | QMessageBox::No);
+    question.setDefaultButton(QMessageBox::No);
+    if (execAbove(question) == QMessageBox::Yes) return path.toStdString();
+    dialog.selectFile(path);
+  }
 }
 
 std::string X11Platform::desktopFolder() const {

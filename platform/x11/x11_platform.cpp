@@ -191,6 +191,9 @@ void CaptureWindow::exposeEvent(QExposeEvent*) {
   // The first exposure, or the window came back: everything is painted again.
   stage_->markAllDirty();
   presentDirty();
+  // While a dialog is open the keyboard is the dialog's: an exposure then (the dialog's own
+  // popups closing over the overlay) must not take it back.
+  if (platform_.dialogOpen()) return;
   requestActivate();
   grabKeyboard(true);
 }
@@ -438,7 +441,9 @@ template <class Dialog>
 int X11Platform::execAbove(Dialog& dialog) {
   dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
   window_->grabKeyboard(false);
+  ++dialogs_;
   const int result = dialog.exec();
+  --dialogs_;
   if (!windowDestroyed_ && window_->isVisible()) {
     window_->requestActivate();
     window_->grabKeyboard(true);
@@ -446,6 +451,7 @@ int X11Platform::execAbove(Dialog& dialog) {
   return result;
 }
 template int X11Platform::execAbove<QFileDialog>(QFileDialog&);
+template int X11Platform::execAbove<QMessageBox>(QMessageBox&);
 
 std::vector<PlatformWindow> X11Platform::topLevelWindows() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -109,6 +109,7 @@ class X11Platform : public Platform {
   // found unchanged while it ran (a release's catch-up tick, then the mode switch).
   void noteInput();
   qreal ratio() const;
+  bool dialogOpen() const { return dialogs_ > 0; }
   Point devicePoint(const QPointF& logical) const;
 
  private:
@@ -124,6 +125,7 @@ class X11Platform : public Platform {
   std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer
   bool windowDestroyed_ = false;
   pid_t clipboardServer_ = -1;
+  int dialogs_ = 0;     // modal dialogs open above the capture window
   int holds_ = 0;       // what keeps the program running after the capture window closed
   bool quitting_ = false;
   void endWhenDone();

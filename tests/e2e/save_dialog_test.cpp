@@ -1,10 +1,12 @@
 // The save dialog on the X11 platform, over the shown capture window with openbox running: it
 // stands above the overlay, the keyboard reaches it (a typed path and Return confirm it, the
-// default suffix completes a bare name, Esc cancels).
+// default suffix completes a bare name, Esc cancels), and so does its question before a file is
+// replaced.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <cstdio>
 #include <thread>
 
 #include "harness.h"
@@ -37,13 +39,30 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
 
   const SaveDialogSettings settings{"另存为", x.scratchDir(), "orveX-2026年1月1日",
                                     {"BMP文件(*.bmp)", "JPG文件(*.jpg)", "PNG文件(*.png)"}, "bmp"};
-  const struct { std::string typed; std::optional<std::string> result; } cases[] = {
+  // A file that exists is replaced only after a question that stands above the overlay too:
+  // "yes" (Alt+Y) confirms, Esc returns to the dialog, where another name is typed.
+  const std::string existing = x.scratchDir() + "/exists.png";
+  std::fclose(std::fopen(existing.c_str(), "wb"));
+  enum Answer { NoQuestion, Yes, NoThenOther };
+  const struct { std::string typed; std::optional<std::string> result; Answer answer = NoQuestion; } cases[] = {
       {x.scratchDir() + "/shot.png", x.scratchDir() + "/shot.png"},
       {x.scratchDir() + "/bare", x.scratchDir() + "/bare.bmp"},
       {"", std::nullopt},  // Esc
+      {existing, existing, Yes},
+      {existing, x.scratchDir() + "/other.jpg", NoThenOther},
+  };
+  // Whether some pixel of the window's box has changed since `before`: it shows on top.
+  auto showsOverPicture = [&](e2e::WindowId w, const e2e::RootImage& before) {
+    const e2e::RootImage now = x.grabRoot();
+    const auto area = x.rootBox(w);
+    if (!area) return false;
+    for (int yy = area->y; yy < area->bottom(); yy += 2)
+      for (int xx = area->x; xx < area->right(); xx += 2)
+        if (!(now.pixel(xx, yy) == before.pixel(xx, yy))) return true;
+    return false;
   };
   for (const auto& c : cases) {
-    bool above = false;
+    bool above = false, questionShown = false;
     std::thread user([&] {
       const e2e::WindowId dialog = x.waitForViewableWindow("另存为");
       if (!dialog) return;
@@ -63,10 +82,31 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
       x.tapKeys({XK_Control_L, XK_a});
       x.typeText(c.typed);
       x.tapKey(XK_Return);
+      if (c.answer == NoQuestion) return;
+      e2e::WindowId question = 0;
+      questionShown = e2e::waitUntil([&] {
+        for (e2e::WindowId w : x.findWindows("另存为"))
+          if (w != dialog && x.isViewable(w) && showsOverPicture(w, root)) question = w;
+        return question != 0;
+      });
+      if (c.answer == Yes) {
+        x.tapKeys({XK_Alt_L, XK_y});
+        return;
+      }
+      x.tapKey(XK_Escape);
+      // The dialog comes back, as a window of its own again.
+      (void)e2e::waitUntil([&] {
+        const e2e::WindowId shown = x.findViewableWindow("另存为");
+        return shown && shown != question && !x.isViewable(question);
+      });
+      x.tapKeys({XK_Control_L, XK_a});
+      x.typeText(x.scratchDir() + "/other.jpg");
+      x.tapKey(XK_Return);
     });
     const std::optional<std::string> result = platform.saveFileDialog(settings);
     user.join();
     EXPECT_TRUE(above) << c.typed;
+    EXPECT_EQ(questionShown, c.answer != NoQuestion) << c.typed;
     EXPECT_EQ(result, c.result) << c.typed;
   }
 }
