@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #include <unistd.h>
 
 #include "platform/x11/clipboard_server.h"
@@ -46,6 +47,10 @@ std::string X11Platform::desktopFolder() const {
   return QDir::cleanPath(folder).toStdString();
 }
 
+namespace {
+constexpr int kClipboardAnswerMs = 3000;
+}  // namespace
+
 // The child owns the clipboard from its first answer on; until then the program stays, so the
 // contents are never without an owner between the program's end and the child's start.
 void X11Platform::setClipboard(std::vector<ClipboardFormat> formats) {
@@ -53,11 +58,16 @@ void X11Platform::setClipboard(std::vector<ClipboardFormat> formats) {
   if (server.pid < 0) return;
   clipboardServer_ = server.pid;
   holdProgram();
+  // The hold ends with the child's answer, or after kClipboardAnswerMs from a child that hangs
+  // (an X server that does not answer it): the program is not kept waiting for ever.
   auto* notifier = new QSocketNotifier(server.readyFd, QSocketNotifier::Read);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, notifier, fd = server.readyFd] {
+  auto done = [this, notifier, fd = server.readyFd] {
+    if (!notifier->isEnabled()) return;
     notifier->setEnabled(false);
     notifier->deleteLater();
     ::close(fd);
     releaseProgram();
-  });
+  };
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, done);
+  QTimer::singleShot(kClipboardAnswerMs, notifier, done);
 }
