@@ -68,13 +68,11 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
       if (!dialog) return;
       // Some of the dialog's pixels show where the overlay would be, were it on top.
       e2e::RootImage root;
-      e2e::waitUntil([&] {
+      above = e2e::waitUntil([&] {
         root = x.grabRoot();
         const auto box = x.rootBox(dialog);
         return box && root.findMismatch(*box, overlay).has_value();
       });
-      const auto box = x.rootBox(dialog);
-      above = box && root.findMismatch(*box, overlay).has_value();
       if (c.typed.empty()) {
         x.tapKey(XK_Escape);
         return;
