@@ -78,7 +78,12 @@ class Clipboard : public ::testing::Test {
     return true;
   }
 
-  e2e::XSession x{{.windowManager = false}};
+  static e2e::XSessionOptions bare() {
+    e2e::XSessionOptions o;
+    o.windowManager = false;
+    return o;
+  }
+  e2e::XSession x{bare()};
   int argc = 1;
   char arg0[16] = "clipboard_test";
   char* argv[2] = {arg0, nullptr};

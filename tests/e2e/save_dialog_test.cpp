@@ -6,7 +6,10 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "harness.h"
@@ -14,6 +17,38 @@
 #include "ui/sprite_stage.h"
 
 namespace e2e = orvex::e2e;
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f) << path;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+TEST(SaveDialog, TheDesktopFolderIsTheDesktopsOwnNameForItOrHome) {
+  e2e::XSessionOptions bare;
+  bare.windowManager = false;
+  e2e::XSession x(bare);
+  ASSERT_TRUE(x.ok()) << x.error();
+  for (const auto& [name, value] : x.env()) setenv(name.c_str(), value.c_str(), 1);
+  int argc = 1;
+  char arg0[] = "save_dialog_test";
+  char* argv[] = {arg0, nullptr};
+  QApplication app(argc, argv);
+  X11Platform platform;
+  const std::string home = x.scratchDir();
+  EXPECT_EQ(platform.desktopFolder(), home);  // no desktop folder: home
+  const std::string config = std::getenv("XDG_CONFIG_HOME");
+  ::mkdir(config.c_str(), 0755);
+  writeText(config + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+  EXPECT_EQ(platform.desktopFolder(), home) << "named, but not there";
+  ::mkdir((home + "/桌面").c_str(), 0755);
+  EXPECT_EQ(platform.desktopFolder(), home + "/桌面");
+}
 
 TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
   e2e::XSession x;
