@@ -20,7 +20,7 @@ struct ClipboardServer {
 // Forks the server for the display named by DISPLAY. pid -1 when no child could be started.
 ClipboardServer startClipboardServer(std::vector<ClipboardFormat> formats);
 
-// The server's work in the current process, for the child and for tests: owns the clipboard,
-// writes 'R' (or 'F') to readyFd and closes it, then serves until its duty ends. Returns the
-// exit code: 0 after a clean end, 1 when the clipboard could not be taken.
+// The server's work in the current process (the forked child's whole life): owns the
+// clipboard, writes 'R' (or 'F') to readyFd and closes it, then serves until its duty ends.
+// Returns the exit code: 0 after a clean end, 1 when the clipboard could not be taken.
 int serveClipboard(std::vector<ClipboardFormat> formats, int readyFd);
