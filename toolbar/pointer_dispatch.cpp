@@ -7,6 +7,8 @@
 #include "app/capture_window.h"
 #include "assets/assets.h"
 #include "capture/selection_frame.h"
+#include "output/copy.h"
+#include "output/save.h"
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
@@ -122,6 +124,8 @@ void onButtonClicked(int button) {
   if (button >= 1 && button <= kButtonText) return chooseTool(button);
   if (button == kButtonUndo) return undoLastDrawing();
   if (button == kButtonExit) return platform().closeCaptureWindow();
+  if (button == kButtonSave) return saveSelectionPicture();
+  if (button == kButtonCopy) return copySelectionPicture();
 }
 
 void onPanelClicked(int index) {

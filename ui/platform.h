@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,24 @@ enum PointerShape : int {
 };
 
 enum class MessageIcon { NoIcon, Information, Warning, Critical };
+
+// What the save-file dialog starts with. Filters are shown in order, the first chosen, each as
+// "label (*.ext)"; the default suffix is added to a typed name without an extension.
+struct SaveDialogSettings {
+  std::string title;
+  std::string folder;
+  std::string fileName;
+  std::vector<std::string> filters;
+  std::string defaultSuffix;  // without the dot
+};
+
+// One format of the clipboard's contents: its MIME type and how to make its bytes. The bytes are
+// made when they are first needed, perhaps after the program's windows are gone, so `make` must
+// own what it reads.
+struct ClipboardFormat {
+  std::string mimeType;
+  std::function<std::vector<uint8_t>()> make;
+};
 
 // One top-level window as the window system lists it. Rects are screen pixels with right and
 // bottom one past the window's last pixel (a window rectangle, not an inclusive selection Rect).
@@ -101,6 +120,17 @@ class Platform {
   // or -1 when the menu was dismissed.
   virtual int popupMenu(const std::string& title, const std::vector<std::string>& items) = 0;
   virtual void messageBox(const std::string& text, const std::string& title, MessageIcon icon) = 0;
+  // The modal save-file dialog above the capture window. Returns the confirmed path, nullopt
+  // when the user cancelled.
+  virtual std::optional<std::string> saveFileDialog(const SaveDialogSettings& settings) = 0;
+  // The user's desktop folder as the desktop names it; the home folder when that does not
+  // exist. No trailing slash.
+  virtual std::string desktopFolder() const = 0;
+
+  // Replaces the clipboard's contents with the formats. The contents outlive the program's
+  // windows: whoever serves them holds the program (holdProgram) only until they are safe
+  // without it.
+  virtual void setClipboard(std::vector<ClipboardFormat> formats) = 0;
 
   // Every top-level window, front to back.
   virtual std::vector<PlatformWindow> topLevelWindows() = 0;

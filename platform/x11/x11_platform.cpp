@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -190,6 +191,9 @@ void CaptureWindow::exposeEvent(QExposeEvent*) {
   // The first exposure, or the window came back: everything is painted again.
   stage_->markAllDirty();
   presentDirty();
+  // While a dialog is open the keyboard is the dialog's: an exposure then (the dialog's own
+  // popups closing over the overlay) must not take it back.
+  if (platform_.dialogOpen()) return;
   requestActivate();
   grabKeyboard(true);
 }
@@ -428,16 +432,26 @@ void X11Platform::messageBox(const std::string& text, const std::string& title, 
                                   : icon == MessageIcon::Critical  ? QMessageBox::Critical
                                                                    : QMessageBox::NoIcon;
   QMessageBox box(qicon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
-  // The capture window stacks above managed windows and holds the keyboard: the box has to
-  // stack above it, and keys have to reach the box while it is open.
-  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+  execAbove(box);
+}
+
+// The capture window stacks above managed windows and holds the keyboard: a dialog has to stack
+// above it, and keys have to reach the dialog while it is open.
+template <class Dialog>
+int X11Platform::execAbove(Dialog& dialog) {
+  dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
   window_->grabKeyboard(false);
-  box.exec();
+  ++dialogs_;
+  const int result = dialog.exec();
+  --dialogs_;
   if (!windowDestroyed_ && window_->isVisible()) {
     window_->requestActivate();
     window_->grabKeyboard(true);
   }
+  return result;
 }
+template int X11Platform::execAbove<QFileDialog>(QFileDialog&);
+template int X11Platform::execAbove<QMessageBox>(QMessageBox&);
 
 std::vector<PlatformWindow> X11Platform::topLevelWindows() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -7,6 +7,7 @@
 #include <QBackingStore>
 #include <QCursor>
 #include <QWindow>
+#include <sys/types.h>
 #include <map>
 #include <memory>
 #include <thread>
@@ -88,6 +89,12 @@ class X11Platform : public Platform {
   void processPendingEvents() override;
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
+  // x11_output.cpp: the save dialog, the desktop folder and the clipboard.
+  std::optional<std::string> saveFileDialog(const SaveDialogSettings& settings) override;
+  std::string desktopFolder() const override;
+  void setClipboard(std::vector<ClipboardFormat> formats) override;
+  // The child serving the newest clipboard contents; -1 before a copy.
+  pid_t clipboardServer() const { return clipboardServer_; }
   std::vector<PlatformWindow> topLevelWindows() override;
   PictureBytes snapshotScreenArea(int x, int y, int width, int height) override;
   std::vector<std::string> fontFamilies() const override;
@@ -102,6 +109,7 @@ class X11Platform : public Platform {
   // found unchanged while it ran (a release's catch-up tick, then the mode switch).
   void noteInput();
   qreal ratio() const;
+  bool dialogOpen() const { return dialogs_ > 0; }
   Point devicePoint(const QPointF& logical) const;
 
  private:
@@ -116,9 +124,13 @@ class X11Platform : public Platform {
   int pointerShape_ = -1;
   std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer
   bool windowDestroyed_ = false;
+  pid_t clipboardServer_ = -1;
+  int dialogs_ = 0;     // modal dialogs open above the capture window
   int holds_ = 0;       // what keeps the program running after the capture window closed
   bool quitting_ = false;
   void endWhenDone();
+  // Runs a modal dialog above the capture window, with the keyboard its own meanwhile.
+  template <class Dialog> int execAbove(Dialog& dialog);
 };
 
 // With ORVEX_TRACE_STARTUP set, prints "<ms since main> <what>" to stderr: where start-up time goes.

@@ -3,6 +3,11 @@
 // the program left with the exit button.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "overlay_checks.h"
 #include "test_scene.h"
@@ -56,4 +61,78 @@ TEST(Toolbar, ChooseAToolPickWidthAndColourCancelThenExit) {
   ASSERT_TRUE(waitUntil([&] { return x.grabRoot().pixel(bar2.x + 1, bar2.y) == (Rgb{255, 255, 255}); }));
   x.click(buttonCentre(bar2, 11));  // exit
   EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+}
+
+namespace {
+
+// A picture file decoded by ImageMagick into RGB pixels, top row first; empty when it fails.
+std::vector<Rgb> decodeWithImageMagick(XSession& x, const std::string& file, int w, int h) {
+  const std::string raw = file + ".rgb";
+  Process convert = x.spawn({"convert", file, "-depth", "8", "rgb:" + raw});
+  if (!convert.started() || convert.waitExit() != 0) return {};
+  std::vector<Rgb> pixels;
+  if (FILE* f = std::fopen(raw.c_str(), "rb")) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(w) * h * 3 + 1);
+    const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    if (n != bytes.size() - 1) return {};
+    for (size_t i = 0; i + 2 < n; i += 3) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  }
+  return pixels;
+}
+
+// The first pixel of the file that is not the screen's in `region`.
+std::optional<Point> firstDifference(const std::vector<Rgb>& file, const RootImage& screen, const Box& region) {
+  if (file.size() != static_cast<size_t>(region.w) * region.h) return Point{-1, -1};
+  for (int y = 0; y < region.h; ++y)
+    for (int x = 0; x < region.w; ++x)
+      if (!(file[static_cast<size_t>(y) * region.w + x] == screen.pixel(region.x + x, region.y + y))) return Point{x, y};
+  return std::nullopt;
+}
+
+class Output : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok()) << x.error();
+    client = x.startTestClient();
+    ASSERT_TRUE(client.started());
+    x.movePointer({560, 500});
+    before = x.grabRoot();
+    orvex = x.spawn({orvexBinary()});
+    ASSERT_NE(x.waitForFullScreenWindow("ORVEX"), 0u) << orvex.stderrText();
+    // Over the red window and its two children: colours to get wrong.
+    x.drag({region.x, region.y}, {region.right() - 1, region.bottom() - 1});
+    bar = {region.right() - 1 - kBarWidth, region.bottom() - 1 + 5};
+    ASSERT_TRUE(waitUntil([&] { return x.grabRoot().pixel(bar.x + 1, bar.y) == (Rgb{255, 255, 255}); }));
+  }
+  XSession x;
+  Process client, orvex;
+  RootImage before;
+  const Box region{130, 150, 321, 203};
+  Point bar;
+};
+
+}  // namespace
+
+TEST_F(Output, TheSaveButtonWritesTheRegionWhereTheDialogSays) {
+  x.click(buttonCentre(bar, 10));
+  ASSERT_NE(x.waitForViewableWindow("另存为"), 0u) << orvex.stderrText();
+  const std::string file = x.scratchDir() + "/shot.png";
+  x.tapKeys({XK_Control_L, XK_a});
+  x.typeText(file);
+  x.tapKey(XK_Return);
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+  const auto bad = firstDifference(decodeWithImageMagick(x, file, region.w, region.h), before, region);
+  EXPECT_FALSE(bad.has_value()) << "the file differs from the screen at " << bad->x << "," << bad->y;
+}
+
+TEST_F(Output, TheCopyButtonLeavesTheRegionOnTheClipboardAfterTheProgramEnds) {
+  x.click(buttonCentre(bar, 12));
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+  const std::string file = x.scratchDir() + "/pasted.png";
+  Process paste = x.spawn({"sh", "-c", "xclip -o -selection clipboard -t image/png > '" + file + "'"});
+  ASSERT_TRUE(paste.started());
+  EXPECT_EQ(paste.waitExit(), 0) << paste.stderrText();
+  const auto bad = firstDifference(decodeWithImageMagick(x, file, region.w, region.h), before, region);
+  EXPECT_FALSE(bad.has_value()) << "the paste differs from the screen at " << bad->x << "," << bad->y;
 }

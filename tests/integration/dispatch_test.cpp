@@ -3,6 +3,10 @@
 // tool's, hover looks, undo step by step, and save or copy pressed and dragged off.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "annotation/undo_history.h"
@@ -204,4 +208,31 @@ TEST_F(Dispatch, TheGripHidesABarThatStandsInsideTheSelection) {
   EXPECT_FALSE(shown(toolbarSprites[kToolbarBackground]));
   EXPECT_TRUE(shownPanelItems().empty());
   EXPECT_EQ(editorState.currentTool, 2);
+}
+
+// The save and copy buttons hand the picture over and end the program; a cancelled dialog
+// leaves the editor as it was.
+TEST_F(Dispatch, SaveAndCopyButtonsHandThePictureOver) {
+  fake.saveAnswers = {std::nullopt};
+  click(button(kButtonSave));
+  ASSERT_EQ(fake.saveDialogs.size(), 1u);
+  EXPECT_FALSE(fake.captureWindowDestroyed) << "cancelled";
+
+  std::string dir = "/tmp/orvex-dispatch-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  const std::string path = dir + "/shot.png";
+  fake.saveAnswers = {path};
+  click(button(kButtonSave));
+  EXPECT_EQ(access(path.c_str(), F_OK), 0);
+  EXPECT_TRUE(fake.captureWindowDestroyed);
+  EXPECT_EQ(fake.exitCode, 0);
+  std::remove(path.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST_F(Dispatch, TheCopyButtonPutsThePictureOnTheClipboard) {
+  click(button(kButtonCopy));
+  EXPECT_EQ(fake.clipboardSets, 1);
+  EXPECT_FALSE(fake.clipboard.empty());
+  EXPECT_TRUE(fake.captureWindowDestroyed);
 }

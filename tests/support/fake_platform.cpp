@@ -86,6 +86,14 @@ int FakePlatform::popupMenu(const std::string& title, const std::vector<std::str
   return answer;
 }
 
+std::optional<std::string> FakePlatform::saveFileDialog(const SaveDialogSettings& settings) {
+  saveDialogs.push_back(settings);
+  if (saveAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = saveAnswers.front();
+  saveAnswers.pop_front();
+  return answer;
+}
+
 void FakePlatform::closeCaptureWindow() {
   if (captureWindowDestroyed) return;
   captureWindowDestroyed = true;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <utility>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,17 @@ class FakePlatform : public Platform {
   std::vector<std::string> families;         // fontFamilies
   std::deque<int> menuAnswers;               // popupMenu results in order; -1 when empty
   std::vector<PlatformWindow> windows;       // topLevelWindows, front to back
+  std::deque<std::optional<std::string>> saveAnswers;  // saveFileDialog results; nullopt (cancel) when empty
+  std::string desktop = "/nonexistent-desktop";        // desktopFolder
 
   // --- what the program did ---
   struct MenuCall { std::string title; std::vector<std::string> items; Point at; };
   std::vector<MenuCall> menus;
   struct Message { std::string text, title; MessageIcon icon; };
   std::vector<Message> messages;
+  std::vector<SaveDialogSettings> saveDialogs;
+  std::vector<ClipboardFormat> clipboard;    // the newest contents
+  int clipboardSets = 0;
   int pointerShape = kPointerDefault;
   bool captureWindowShown = false;
   bool captureWindowDestroyed = false;
@@ -85,6 +91,12 @@ class FakePlatform : public Platform {
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override {
     messages.push_back({text, title, icon});
+  }
+  std::optional<std::string> saveFileDialog(const SaveDialogSettings& settings) override;
+  std::string desktopFolder() const override { return desktop; }
+  void setClipboard(std::vector<ClipboardFormat> formats) override {
+    clipboard = std::move(formats);
+    ++clipboardSets;
   }
   std::vector<PlatformWindow> topLevelWindows() override { return windows; }
   // The screen does not change on the fake: a snapshot is a cut of `screen`.

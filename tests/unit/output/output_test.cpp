@@ -1,0 +1,213 @@
+// The output's pure parts: the proposed name, the format by extension, the encoders checked by
+// an independent decoder (ImageMagick), and files written whole or not at all.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "art.h"
+#include "output/encoders.h"
+#include "output/save.h"
+
+namespace {
+
+std::tm at(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/orvex-output-XXXXXX");
+    path_ = mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // Every name in the folder, hidden ones included.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(path_.c_str())) {
+      while (const dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+      closedir(d);
+    }
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// RGB bytes of a picture file as ImageMagick decodes it; empty when it cannot.
+std::string decodeWithImageMagick(const std::string& file) {
+  const std::string rgb = file + ".rgb";
+  if (std::system(("convert '" + file + "' -depth 8 'rgb:" + rgb + "' 2>/dev/null").c_str()) != 0) return "";
+  return readFile(rgb);
+}
+
+std::string expectedRgb(const PictureBytes& bmp) {
+  const auto info = readBmpInfo(bmp);
+  std::string out;
+  for (int y = 0; y < info->height; ++y)
+    for (int x = 0; x < info->width; ++x) {
+      const uint32_t c = bmpPixel(bmp, x, y);  // 0x00BBGGRR
+      out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF)};
+    }
+  return out;
+}
+
+// A screenshot-like picture: a gradient, hard-edged blocks and a noisy patch.
+PictureBytes screenLike(int width, int height, int bitCount) {
+  PictureBytes bmp = makeBlankBmp(width, height, bitCount);
+  const auto info = readBmpInfo(bmp);
+  uint8_t* d = bmp.mutableData();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = d + info->rowOffset(y) + static_cast<size_t>(x) * (bitCount / 8);
+      const bool block = (x / 5 + y / 3) % 2 == 0 && x < width / 2;
+      const bool noise = x >= width * 3 / 4;
+      p[0] = block ? 0 : static_cast<uint8_t>(noise ? patternColour(x, y) : 255 * x / width);
+      p[1] = block ? 20 : static_cast<uint8_t>(noise ? patternColour(x, y) >> 8 : 255 * y / height);
+      p[2] = block ? 240 : static_cast<uint8_t>(noise ? patternColour(x, y) >> 16 : 128);
+    }
+  return bmp;
+}
+
+}  // namespace
+
+TEST(ProposedFileName, LeavesOutTheTimeFromTheRightWhileItIsZero) {
+  const struct { std::tm time; const char* name; } cases[] = {
+      {at(2026, 12, 11, 17, 8, 38), "orveX-2026年12月11日17时8分38秒"},
+      {at(2026, 3, 5, 9, 0, 7), "orveX-2026年3月5日9时0分7秒"},
+      {at(2026, 3, 5, 9, 30, 0), "orveX-2026年3月5日9时30分"},
+      {at(2026, 3, 5, 0, 30, 0), "orveX-2026年3月5日0时30分"},
+      {at(2026, 3, 5, 23, 0, 0), "orveX-2026年3月5日23时"},
+      {at(2026, 1, 1, 0, 0, 0), "orveX-2026年1月1日"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(proposedFileName(c.time), c.name);
+}
+
+TEST(FileFormatOf, ComparesTheTextAfterTheLastDotInLowerCase) {
+  const struct { const char* path; FileFormat format; } cases[] = {
+      {"/home/u/a.bmp", FileFormat::Bmp},     {"/home/u/a.PNG", FileFormat::Png},
+      {"/home/u/a.jpg", FileFormat::Jpeg},    {"/home/u/a.JPEG", FileFormat::Jpeg},
+      {"/home/u/a.gif", FileFormat::Unknown}, {"/home/u/picture", FileFormat::Unknown},
+      {"/home/u.png/picture", FileFormat::Unknown},  // the dot of a folder's name is no extension
+      {"png", FileFormat::Png},               {"/home/u/a.png.txt", FileFormat::Unknown},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fileFormatOf(c.path), c.format) << c.path;
+}
+
+TEST(Encoders, PngDecodesToTheSamePixelsWithEveryFilterDeflaterAndBandCount) {
+  TempDir dir;
+  // Odd widths pad the BMP rows; a picture of fewer rows than bands still works.
+  const PictureBytes pictures[] = {screenLike(37, 23, 24), screenLike(41, 19, 32), patternBmp(5, 1)};
+  const PngOptions options[] = {
+      {Deflater::Zlib, 1, PngFilter::None, 1},     {Deflater::Zlib, 6, PngFilter::Sub, 2},
+      {Deflater::Zlib, 1, PngFilter::Up, 3},       {Deflater::Zlib, 9, PngFilter::Paeth, 2},
+      {Deflater::Zlib, 0, PngFilter::Adaptive, 2}, {Deflater::Libdeflate, 1, PngFilter::Up, 2},
+      {Deflater::Libdeflate, 6, PngFilter::Adaptive, 1}, kPngChoice,
+  };
+  int n = 0;
+  for (const PictureBytes& picture : pictures)
+    for (const PngOptions& o : options) {
+      const std::string file = dir / ("p" + std::to_string(n++) + ".png");
+      writeFile(file, encodePng(picture, o));
+      EXPECT_EQ(decodeWithImageMagick(file), expectedRgb(picture))
+          << file << " level " << o.level << " filter " << static_cast<int>(o.filter) << " bands " << o.bands;
+    }
+}
+
+TEST(Encoders, JpegStaysWithinTheErrorOfQualityOneHundred) {
+  TempDir dir;
+  for (int bits : {24, 32}) {
+    const PictureBytes picture = screenLike(67, 45, bits);
+    const std::string file = dir / ("p" + std::to_string(bits) + ".jpg");
+    writeFile(file, encodeJpeg(picture));
+    const std::string decoded = decodeWithImageMagick(file), expected = expectedRgb(picture);
+    ASSERT_EQ(decoded.size(), expected.size()) << bits;
+    int worst = 0;
+    double total = 0;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+      const int e = std::abs(static_cast<uint8_t>(decoded[i]) - static_cast<uint8_t>(expected[i]));
+      worst = std::max(worst, e);
+      total += e;
+    }
+    EXPECT_LE(worst, 6) << bits;
+    EXPECT_LE(total / static_cast<double>(decoded.size()), 1.0) << bits;
+    // Full colour resolution and the baseline process, as ImageMagick reads them.
+    FILE* identify = popen(("identify -format '%[jpeg:sampling-factor] %Q' '" + file + "'").c_str(), "r");
+    char line[128] = {};
+    ASSERT_TRUE(identify && std::fgets(line, sizeof line, identify));
+    pclose(identify);
+    EXPECT_STREQ(line, "1x1,1x1,1x1 100") << bits;
+  }
+}
+
+TEST(Encoders, RefuseWhatIsNotAPicture) {
+  EXPECT_TRUE(encodePng(PictureBytes()).empty());
+  EXPECT_TRUE(encodeJpeg(PictureBytes(std::vector<uint8_t>{'B', 'M', 1, 2, 3})).empty());
+}
+
+TEST(WriteFileWhole, ReplacesAFileOnlyByACompleteOneAndLeavesNothingBehind) {
+  TempDir dir;
+  const std::string target = dir / "a.png";
+  writeFile(target, {1, 2, 3});
+  const std::vector<uint8_t> bytes(100000, 7);
+  EXPECT_EQ(writeFileWhole(target, bytes), "");
+  EXPECT_EQ(readFile(target), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"a.png"});
+  // A new file gets the permissions of any new file, not a temporary file's private ones.
+  struct stat st{};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(WriteFileWhole, FailsWithAReasonAndLeavesNoFileWhereEvenRootCannotWrite) {
+  TempDir dir;
+  writeFile(dir / "plain", {1});
+  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+  writeFile(dir / "folder/inside", {9});
+  const std::vector<uint8_t> bytes(10, 1);
+  const std::string cases[] = {
+      dir / "plain/a.png",                       // under a regular file
+      dir / (std::string(300, 'x') + ".png"),    // a name longer than NAME_MAX
+      dir / "missing/a.png",                     // a folder that does not exist
+      dir / "folder",                            // a folder of that name, which must stay as it is
+  };
+  for (const std::string& path : cases) {
+    EXPECT_NE(writeFileWhole(path, bytes), "") << path;
+    auto names = dir.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "plain"})) << path;
+  }
+  EXPECT_EQ(readFile(dir / "plain"), "\x01");
+  EXPECT_EQ(readFile(dir / "folder/inside"), "\x09");
+}
