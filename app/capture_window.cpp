@@ -92,9 +92,13 @@ void onCaptureWindowCreated() {
   onMainTick();
 }
 
-// Reading the system's font list means loading the font database, which nothing on the first
-// frame needs: it is read right after that frame is on screen, before any input is handled.
-void onCaptureWindowFirstPainted() { fillFontNames(); }
+// Reading the system's font list means loading the font database, and the loading notice's text
+// loads a face: nothing on the first frame needs either, so both come right after that frame is
+// on screen, before any input is handled.
+void onCaptureWindowFirstPainted() {
+  fillFontNames();
+  buildLoadingNotice();
+}
 
 void onCaptureWindowFirstActivated() {
   if (windowGdiplusToken != 0) return;

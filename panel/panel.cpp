@@ -97,14 +97,6 @@ void showControls(int tool, Point at) {
   hideTextStyleItems();
 }
 
-void buildLoadingNotice() {
-  const PictureBytes box = makeBoxPicture(kWhite, kWhite, kWhite, 87, 22, 0, 0, 87, 22, 1, kCornersCut, kRed);
-  const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
-  mainStage.setSpritePicture(sprite(kPanelLoading),
-                             makeTextPicture(&box, kWhite, kBlack, &font, kLoadingText, 87, 22, 4, 1, 0), kRed);
-  park(kPanelLoading);
-}
-
 }  // namespace
 
 void buildPanel() {
@@ -113,7 +105,16 @@ void buildPanel() {
   buildPalette();
 
   setToolDefaults();
-  buildLoadingNotice();
+}
+
+// The notice is the only text the panel draws before a tool is chosen; drawing it loads the
+// interface face, which the first frame does not need.
+void buildLoadingNotice() {
+  const PictureBytes box = makeBoxPicture(kWhite, kWhite, kWhite, 87, 22, 0, 0, 87, 22, 1, kCornersCut, kRed);
+  const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
+  mainStage.setSpritePicture(sprite(kPanelLoading),
+                             makeTextPicture(&box, kWhite, kBlack, &font, kLoadingText, 87, 22, 4, 1, 0), kRed);
+  park(kPanelLoading);
 }
 
 void showPanel(int anchorX, int anchorY, int tool) {

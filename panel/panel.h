@@ -36,9 +36,10 @@ inline constexpr int kPanelLoading = 48;        // "工具正在载入"
 inline constexpr int kPanelTextSubstitute = 49; // stands in for the text box while it is covered
 
 // ---- the panel ----
-// Start-up: the 50 sprites parked, the width pictures in black, the palette, the tool defaults,
-// the loading notice.
+// Start-up: the 50 sprites parked, the width pictures in black, the palette, the tool defaults.
 void buildPanel();
+// The loading notice's picture ("工具正在载入"), parked; made once the first frame is on screen.
+void buildLoadingNotice();
 // The tool's panel below or above the toolbar whose background's lower-left corner is
 // (anchorX, anchorY); hides the panel instead for tool 0 or while editorState.panelOpen is 0.
 void showPanel(int anchorX, int anchorY, int tool);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make run`: ORVEX on the X display when one is reachable. Without one, a demo on a private
 # Xvfb with openbox and the test client's windows: ORVEX starts there, frames a window by a
-# click, and in a second run a dragged region; screenshots go to out/; each run ends with Esc.
+# click and ends with Esc; in a second run it frames a dragged region and saves it as
+# out/saved.png through the save button; screenshots go to out/.
 set -euo pipefail
 build=${1:-build}
 orvex=$build/orvex
@@ -69,7 +70,17 @@ xdotool mouseup 1
 waitfor is 900 600 '#285078' || true
 sleep 0.3
 import -window root out/region.png
-finish
+# Saved through the toolbar's save button (the bar stands right-aligned below the region) and
+# the save dialog, as a PNG in out/.
+saved=$(pwd)/out/saved.png
+rm -f "$saved"
+xdotool mousemove $((1100 - 339 + 254 + 12)) $((720 + 5 + 15)) click 1
+waitfor xdotool search --onlyvisible --name '^另存为$'
+xdotool key ctrl+a
+xdotool type --delay 5 "$saved"
+xdotool key Return
+waitfor bash -c "! kill -0 $orvex_pid" || finish
+wait "$orvex_pid" && code=0 || code=$?
 
 echo "No X11 display here, so ORVEX ran on a private Xvfb ($DISPLAY, 1280x800) with openbox and test windows."
 echo "  the desktop before:         out/desktop.png"
@@ -77,4 +88,5 @@ echo "  ORVEX's overlay:            out/overlay.png (the window under the pointe
 echo "  the red window hovered:     out/hover.png"
 echo "  the red window clicked:     out/selected.png (selected, with its handles and the toolbar)"
 echo "  a region dragged (2nd run): out/region.png, from (700,520) to (1100,720)"
-echo "  both runs ended with Esc, exit codes $code1 and $code"
+echo "  the region saved (2nd run): $saved, through the save button and the save dialog"
+echo "  exit codes $code1 (Esc) and $code (saved)"
