@@ -122,7 +122,7 @@ struct XSessionOptions {
   int height = 768;
   int depth = 24;                          // bits per pixel of the screen's default visual
   bool windowManager = true;               // run openbox
-  std::vector<std::string> extraXvfbArgs;  // appended to Xvfb's command line
+  std::vector<std::string> extraXvfbArgs = {};  // appended to Xvfb's command line
 };
 
 class XSession {
