@@ -761,6 +761,25 @@ std::optional<Box> XSession::rootBox(WindowId window) const {
   return Box{x, y, attributes.width, attributes.height};
 }
 
+bool XSession::waitForFocusIn(WindowId window, std::chrono::milliseconds timeout) const {
+  return waitUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    // From the focus up to the root: is `window` on the way?
+    for (Window w = focus; w != 0 && w != PointerRoot;) {
+      if (w == window) return true;
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(dpy_, w, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      if (parent == root) return false;
+      w = parent;
+    }
+    return false;
+  }, timeout);
+}
+
 WindowId XSession::topLevelOf(WindowId window) const {
   const Window rootWindow = DefaultRootWindow(dpy_);
   for (;;) {

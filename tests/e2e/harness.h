@@ -184,6 +184,8 @@ class XSession {
   WindowId waitForFullScreenWindow(std::string_view name = "ORVEX",
                                    std::chrono::milliseconds timeout = kDeadline) const;
   bool isViewable(WindowId window) const;
+  // Waits until the keyboard focus is on `window` or inside it: keys typed before then go elsewhere.
+  bool waitForFocusIn(WindowId window, std::chrono::milliseconds timeout = kDeadline) const;
   // Where the window really is, in root coordinates (inside its border), whatever a window
   // manager made of its requested position; nullopt for a window that is gone.
   std::optional<Box> rootBox(WindowId window) const;

@@ -108,6 +108,7 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
         const auto box = x.rootBox(dialog);
         return box && root.findMismatch(*box, overlay).has_value();
       });
+      (void)x.waitForFocusIn(dialog);
       if (c.typed.empty()) {
         x.tapKey(XK_Escape);
         return;
@@ -122,16 +123,19 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
           if (w != dialog && x.isViewable(w) && showsOverPicture(w, root)) question = w;
         return question != 0;
       });
+      (void)x.waitForFocusIn(question);
       if (c.answer == Yes) {
         x.tapKeys({XK_Alt_L, XK_y});
         return;
       }
       x.tapKey(XK_Escape);
       // The dialog comes back, as a window of its own again.
+      e2e::WindowId again = 0;
       (void)e2e::waitUntil([&] {
-        const e2e::WindowId shown = x.findViewableWindow("另存为");
-        return shown && shown != question && !x.isViewable(question);
+        again = x.findViewableWindow("另存为");
+        return again && again != question && !x.isViewable(question);
       });
+      (void)x.waitForFocusIn(again);
       x.tapKeys({XK_Control_L, XK_a});
       x.typeText(x.scratchDir() + "/other.jpg");
       x.tapKey(XK_Return);

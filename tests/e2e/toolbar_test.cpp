@@ -116,7 +116,9 @@ class Output : public ::testing::Test {
 
 TEST_F(Output, TheSaveButtonWritesTheRegionWhereTheDialogSays) {
   x.click(buttonCentre(bar, 10));
-  ASSERT_NE(x.waitForViewableWindow("另存为"), 0u) << orvex.stderrText();
+  const WindowId dialog = x.waitForViewableWindow("另存为");
+  ASSERT_NE(dialog, 0u) << orvex.stderrText();
+  ASSERT_TRUE(x.waitForFocusIn(dialog)) << "keys typed now would go elsewhere";
   const std::string file = x.scratchDir() + "/shot.png";
   x.tapKeys({XK_Control_L, XK_a});
   x.typeText(file);
