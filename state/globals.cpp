@@ -27,6 +27,7 @@ std::string shortFaceName;
 UndoHistory undoHistory;
 int32_t listPressState = 0;
 int32_t hoveredListRow = -1;
+std::array<int, 5> mosaicPointers{};
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
 GdipToken startupGdiplusToken = 0;
 GdipToken windowGdiplusToken = 0;
@@ -64,6 +65,7 @@ void resetProgramState() {
   undoHistory = {};
   listPressState = 0;
   hoveredListRow = -1;
+  mosaicPointers = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
   startupGdiplusToken = windowGdiplusToken = 0;
   resetGdipInstances();

@@ -91,6 +91,7 @@ extern std::string shortFaceName;             // "" ; the text tool's face as it
 extern UndoHistory undoHistory;
 extern int32_t listPressState;  // 0; where the last press on a sprite was: 1 the drop-down list, 2 a font box while the list was open, 0 elsewhere
 extern int32_t hoveredListRow;  // -1; the list row sprite under the pointer, -1 for none
+extern std::array<int, 5> mosaicPointers;  // 0s; the platform's pointer shape codes of the mosaic rings, widths 1..5, made on first use
 extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window
 extern GdipToken startupGdiplusToken;  // taken at program start, never released
 extern GdipToken windowGdiplusToken;   // taken on the first activation, released on destruction

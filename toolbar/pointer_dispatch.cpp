@@ -1,6 +1,5 @@
 #include "toolbar/pointer_dispatch.h"
 
-#include <array>
 #include <optional>
 
 #include "annotation/undo_history.h"
@@ -19,9 +18,7 @@ namespace {
 
 constexpr int kTipEnds = 50;  // a tip whose duration is this disappears at its next tick
 
-// Pointer shapes of the mosaic tool by width 1..5; made from the artwork on first use.
-std::array<int, 5> mosaicPointers{};
-
+// The mosaic tool's pointer shape for a width, made from the artwork on first use.
 int mosaicPointer(int width) {
   const size_t i = static_cast<size_t>(std::clamp(width, 1, 5) - 1);
   if (mosaicPointers[i] == 0) {
@@ -32,7 +29,6 @@ int mosaicPointer(int width) {
 }
 
 void endTip() { editorState.tipDuration = kTipEnds; }
-
 
 // Button number 1..12 of a toolbar sprite, 0 for any other sprite.
 int buttonOf(int sprite) {
@@ -133,10 +129,8 @@ void onPanelClicked(int index) {
   if (between(index, kPanelFirstWidth, kPanelFirstWidth + 4)) return chooseWidth(index - kPanelFirstWidth + 1);
   if (between(index, kPanelFirstSet1, kPanelFirstSet1 + 13)) return chooseSwatch(1, index - kPanelFirstSet1 + 1);
   if (between(index, kPanelFirstSet2, kPanelFirstSet2 + 6)) return chooseSwatch(2, index - kPanelFirstSet2 + 1);
-  if (index == kPanelSizeBox || index == kPanelFaceBox) {
-    // A press that has just closed the list does not open it again.
-    if (listPressState == 2) listPressState = 0;
-  }
+  // A press on a font box that has just closed the list does not open it again.
+  if ((index == kPanelSizeBox || index == kPanelFaceBox) && listPressState == 2) listPressState = 0;
 }
 
 // Where a left or right press on a sprite leaves the drop-down list's press state.
