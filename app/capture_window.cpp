@@ -7,6 +7,7 @@
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
+#include "overlay/magnifier.h"
 #include "panel/panel.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
@@ -58,6 +59,7 @@ void startProgram() {
   mainStage.events.objectRightPressed = onSpriteRightPressed;
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   menuHoldTimer.onTick = onMenuHoldTick;
+  magnifierTimer.onTick = onMagnifierTick;
   mainTimer.onTick = onMainTick;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
@@ -83,9 +85,12 @@ void onCaptureWindowCreated() {
   undoHistory.entries.clear();
   discoverWindows();
   createFrameSprites();
+  buildMagnifier();
   buildToolbar();
   buildPanel();
   assignLayers();
+  showMagnifier();
+  magnifierTimer.setPeriod(1);
   editorState.mode = kModeAutoFrame;
   // The first tick now rather than a period later, so the first frame on screen already frames
   // the window under the pointer.

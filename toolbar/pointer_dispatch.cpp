@@ -9,6 +9,7 @@
 #include "capture/selection_frame.h"
 #include "output/copy.h"
 #include "output/save.h"
+#include "overlay/magnifier.h"
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
@@ -260,6 +261,8 @@ void cancelEditing() {
   hidePanel();
   hideFontBoxes();
   hideTextStyleItems();
+  magnifierTimer.setPeriod(1);
+  showMagnifier();
   endTip();
   undoHistory.entries.clear();
   mainTimer.wake();
