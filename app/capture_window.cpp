@@ -8,6 +8,7 @@
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
 #include "overlay/magnifier.h"
+#include "overlay/tip.h"
 #include "panel/panel.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
@@ -60,6 +61,7 @@ void startProgram() {
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   menuHoldTimer.onTick = onMenuHoldTick;
   magnifierTimer.onTick = onMagnifierTick;
+  tipTimer.onTick = onTipTick;
   mainTimer.onTick = onMainTick;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
@@ -75,6 +77,7 @@ void onCaptureWindowCreated() {
   selectionSprite = mainStage.createSprite(0, 0);
   backdropSprite = mainStage.createSprite(0, 0);
   tipSprite = mainStage.createSprite(0, 0);
+  hideTip();
   // The backdrop is the frozen screen itself, dimmed by the stage as it paints: a dimmed copy
   // would be a second full-screen picture kept only to be shown.
   mainStage.setSpritePicture(backdropSprite, screenPicture);

@@ -1,11 +1,14 @@
-// The magnifier on the fake platform: it follows the pointer with the screen's pixels enlarged,
-// sleeps while nothing moves, follows a dragged handle and hides after a release.
+// The magnifier and the tip balloon on the fake platform: the magnifier follows the pointer with
+// the screen's pixels enlarged, sleeps while nothing moves, follows a dragged handle and hides
+// after a release; tips name what the pointer enters and end by themselves or when told.
 #include <gtest/gtest.h>
 
 #include "app/capture_window.h"
 #include "art.h"
 #include "fake_platform.h"
 #include "overlay/magnifier.h"
+#include "overlay/tip.h"
+#include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/pointer_dispatch.h"
@@ -132,3 +135,48 @@ TEST_F(Magnifying, HiddenAfterARegionAndShownOnAHandle) {
   EXPECT_TRUE(magnifierShown());
 }
 
+TEST_F(Magnifying, TipsNameTheButtonsAndToggles) {
+  region({100, 100}, {300, 200});
+  const int exit = toolbarSprites[kButtonExit - 1];
+  onEnterSprite(exit, 0);
+  EXPECT_EQ(editorState.tipText, "退出");
+  EXPECT_EQ(editorState.tipDuration, kTipDefaultLife);
+  EXPECT_EQ(tipTimer.period(), 10);
+  fake.advance(10);
+  EXPECT_EQ(tipTimer.period(), 11);
+  EXPECT_EQ(mainStage.spriteLeft(tipSprite), fake.pointerPosition().x + 15);
+  EXPECT_EQ(mainStage.spriteHeight(tipSprite), kTipHeight);
+  onLeaveSprite(exit, 0);
+  EXPECT_GT(editorState.tipDuration, 50) << "leaving the button lets the tip run out by itself";
+
+  onEnterSprite(panelSprites[kPanelItalic], 0);
+  EXPECT_EQ(editorState.tipText, "倾斜");
+  onLeaveSprite(toolbarSprites[kToolbarBackground], 0);
+  fake.advance(11);
+  EXPECT_EQ(tipTimer.period(), 0);
+  EXPECT_EQ(mainStage.spriteLeft(tipSprite), kParked);
+}
+
+// 600 of life, 10 a tick: 55 ticks show it, the 56th ends it.
+TEST_F(Magnifying, ATipLivesFiftySixTicks) {
+  showTip("撤销上次绘图");
+  for (int tick = 1; tick <= 55; ++tick) {
+    onTipTick();
+    ASSERT_NE(tipTimer.period(), 0) << tick;
+  }
+  EXPECT_GT(mainStage.spriteLeft(tipSprite), kParked);
+  onTipTick();
+  EXPECT_EQ(tipTimer.period(), 0);
+  EXPECT_EQ(mainStage.spriteLeft(tipSprite), kParked);
+}
+
+TEST_F(Magnifying, AShortenedFaceNameShowsWholeUntilThePointerLeaves) {
+  shortFaceName = "Some Very Lo...";
+  toolStyles[7].textStyle.face = "Some Very Long Face Name";
+  onEnterSprite(panelSprites[kPanelFaceBox], 0);
+  EXPECT_EQ(editorState.tipText, "Some Very Long Face Name");
+  EXPECT_EQ(editorState.tipDuration, 100000);
+  onLeaveSprite(panelSprites[kPanelFaceBox], 0);
+  fake.advance(22);
+  EXPECT_EQ(tipTimer.period(), 0);
+}
