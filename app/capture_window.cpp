@@ -7,6 +7,8 @@
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
+#include "overlay/magnifier.h"
+#include "overlay/tip.h"
 #include "panel/panel.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
@@ -58,6 +60,8 @@ void startProgram() {
   mainStage.events.objectRightPressed = onSpriteRightPressed;
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   menuHoldTimer.onTick = onMenuHoldTick;
+  magnifierTimer.onTick = onMagnifierTick;
+  tipTimer.onTick = onTipTick;
   mainTimer.onTick = onMainTick;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
@@ -73,6 +77,7 @@ void onCaptureWindowCreated() {
   selectionSprite = mainStage.createSprite(0, 0);
   backdropSprite = mainStage.createSprite(0, 0);
   tipSprite = mainStage.createSprite(0, 0);
+  hideTip();
   // The backdrop is the frozen screen itself, dimmed by the stage as it paints: a dimmed copy
   // would be a second full-screen picture kept only to be shown.
   mainStage.setSpritePicture(backdropSprite, screenPicture);
@@ -83,9 +88,12 @@ void onCaptureWindowCreated() {
   undoHistory.entries.clear();
   discoverWindows();
   createFrameSprites();
+  buildMagnifier();
   buildToolbar();
   buildPanel();
   assignLayers();
+  showMagnifier();
+  magnifierTimer.setPeriod(1);
   editorState.mode = kModeAutoFrame;
   // The first tick now rather than a period later, so the first frame on screen already frames
   // the window under the pointer.

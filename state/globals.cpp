@@ -7,7 +7,6 @@ std::array<ToolStyle, 8> toolStyles;
 std::array<uint32_t, 21> palette;
 PictureBytes screenPicture;
 PictureBytes selectionPicture;
-PictureBytes magnifierSource;
 Point magnifierPoint;
 Rect startRect;
 WindowRectList windowRects;
@@ -47,7 +46,7 @@ void resetProgramState() {
   editorState = {};
   toolStyles = {};
   palette = {};
-  screenPicture = selectionPicture = magnifierSource = {};
+  screenPicture = selectionPicture = {};
   magnifierPoint = {};
   startRect = {};
   windowRects.clear();

@@ -71,7 +71,6 @@ extern std::array<ToolStyle, 8> toolStyles;   // tool n at index n - 1
 extern std::array<uint32_t, 21> palette;      // zeros until the panel sets its colours
 extern PictureBytes screenPicture;            // the whole screen, captured once at start-up
 extern PictureBytes selectionPicture;         // the selection cut from screenPicture
-extern PictureBytes magnifierSource;          // screenPicture on a black 9-pixel margin
 extern Point magnifierPoint;                  // sample position of the magnifier
 extern Rect startRect;                        // the selection when a press lands on it or a handle
 extern WindowRectList windowRects;

@@ -296,10 +296,14 @@ void SpriteStage::markDirty(const PixelBox& box) {
   PixelBox add = intersect(box, {0, 0, width_, height_});
   if (add.empty()) return;
   const bool wasClean = dirty_.empty() && touched_.empty();
-  // Merge with a box when the union wastes nothing compared to painting both.
+  // Merge with a box when the union wastes nothing compared to painting both, or when the two
+  // mostly overlap and the union costs no more than painting both, overlap twice: a sprite
+  // moved a few pixels then repaints one box a little larger than itself, not two.
   for (size_t i = 0; i < dirty_.size();) {
     const PixelBox u = unite(dirty_[i], add);
-    if (u.area() <= dirty_[i].area() + add.area() - intersect(dirty_[i], add).area()) {
+    const long long both = dirty_[i].area() + add.area(), overlap = intersect(dirty_[i], add).area();
+    const bool mostlyOverlapping = 2 * overlap >= std::min(dirty_[i].area(), add.area()) && u.area() <= both;
+    if (u.area() <= both - overlap || mostlyOverlapping) {
       add = u;
       dirty_.erase(dirty_.begin() + static_cast<ptrdiff_t>(i));
       i = 0;

@@ -1,0 +1,41 @@
+// The magnifier beside the pointer: the 19 x 19 screen pixels around a point enlarged to
+// 150 x 150 with a crosshair, and a readout of the point, the selection's size and the centre
+// pixel's colour. Its pixels come from the frozen screenPicture, never from the live screen.
+//
+// magnifierTimer's period is its mode: 1 follows the pointer, 2 the dragged handle, 0 stopped.
+// Callers set the period; showMagnifier and hideMagnifier only change the sprites.
+#pragma once
+
+#include <string>
+
+#include "ui/geometry.h"
+#include "ui/picture.h"
+#include "ui/text_style.h"
+
+inline constexpr int kMagnifierSampleSide = 19;     // screen pixels sampled, centre included
+inline constexpr int kMagnifierSampleRadius = 9;    // pixels on each side of the centre
+inline constexpr int kMagnifierZoom = 7895;         // per mille: 19 pixels shown as 150
+inline constexpr uint32_t kMagnifierKey = 0x0000FF; // red, the transparent colour of its sprites
+
+// Creates the four sprites, parked and fully transparent, and draws the frame and crosshair.
+void buildMagnifier();
+void showMagnifier();
+void hideMagnifier();
+// Puts the magnifier beside the point (x, y), or past it near the screen's right and bottom edges.
+void placeMagnifier(int x, int y);
+void onMagnifierTick();
+
+// Top-left of the magnifier for the point on a W x H screen.
+Point magnifierPlace(Point p, int W, int H);
+// The point a dragged handle shows: the corner or edge being dragged, the pointer along an edge.
+// Any other zone keeps `previous`.
+Point handlePoint(const std::string& zone, const Rect& s, Point pointer, Point previous);
+// The 19 x 19 pixels centred on (x, y) as a 24-bit BMP, black where they reach past the picture.
+PictureBytes magnifierSample(const PictureBytes& screen, int x, int y);
+// "r,g,b #V" for the pixel at (x, y), V the COLORREF (blue in the high byte) in upper-case hex
+// without leading zeros. A point off the picture, or a picture that is not one, reads black.
+std::string pixelColourText(const PictureBytes& picture, int x, int y);
+// The two readout lines for the point and the selection (its size without the cut's + 1).
+std::string magnifierReadout(const PictureBytes& screen, Point p, const Rect& selection);
+// The readout's face: the size is chosen so that the widest readout fits its 150 x 40 box.
+TextStyle magnifierReadoutFont();

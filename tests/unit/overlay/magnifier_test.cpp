@@ -1,0 +1,137 @@
+// The magnifier's pure parts: the sample cut from the frozen screen with black past its edges,
+// the placement beside the point, the handle's point, and the readout with its colour text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "art.h"
+#include "overlay/magnifier.h"
+#include "panel/panel.h"
+#include "state/globals.h"
+#include "state/state_words.h"
+
+namespace {
+
+constexpr int W = 64, H = 48;
+
+uint32_t patternColorref(int x, int y) {
+  const uint32_t c = patternColour(x, y);  // 0xRRGGBB
+  return rgb(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+}
+
+}  // namespace
+
+// Every sample pixel is the screen pixel it stands for, or black past the screen's edges; at
+// (0, 0) that leaves the top 9 rows and left 9 columns black. 32-bit screens read the same.
+TEST(MagnifierSample, CutFromTheScreenWithBlackPastItsEdges) {
+  for (const int bits : {24, 32}) {
+    PictureBytes screen = patternBmp(W, H);
+    if (bits == 32) {
+      std::map<char, uint32_t> none;
+      PictureBytes wide = solidBmp(W, H, 0, 32);
+      uint8_t* out = wide.mutableData();
+      const auto in = readBmpInfo(screen), to = readBmpInfo(wide);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          for (int k = 0; k < 3; ++k) out[to->rowOffset(y) + x * 4 + k] = screen.data()[in->rowOffset(y) + x * 3 + k];
+      screen = wide;
+    }
+    for (const Point c : {Point{0, 0}, Point{W - 1, H - 1}, Point{5, 40}, Point{30, 20}, Point{-3, 50}}) {
+      const PictureBytes sample = magnifierSample(screen, c.x, c.y);
+      const auto info = readBmpInfo(sample);
+      ASSERT_TRUE(info);
+      ASSERT_EQ(info->width, 19);
+      ASSERT_EQ(info->height, 19);
+      for (int sy = 0; sy < 19; ++sy)
+        for (int sx = 0; sx < 19; ++sx) {
+          const int x = c.x - 9 + sx, y = c.y - 9 + sy;
+          const bool on = x >= 0 && y >= 0 && x < W && y < H;
+          ASSERT_EQ(bmpPixel(sample, sx, sy), on ? patternColorref(x, y) : 0u)
+              << bits << " bits, centre (" << c.x << "," << c.y << ") sample (" << sx << "," << sy << ")";
+        }
+    }
+  }
+}
+
+TEST(MagnifierSample, AnythingButAPictureGivesBlack) {
+  const PictureBytes sample = magnifierSample(PictureBytes(std::vector<uint8_t>(60, 7)), 3, 3);
+  EXPECT_EQ(bmpPixel(sample, 9, 9), 0u);
+}
+
+// Beside the point, 20 right and 25 below, until it would leave the screen on the right
+// (x > W - 170) or at the bottom (y > H - 240).
+TEST(MagnifierPlace, FlipsNearTheRightAndBottomEdges) {
+  constexpr int SW = 1920, SH = 1080;
+  const struct {
+    Point p, at;
+  } cases[] = {
+      {{SW - 170, 100}, {SW - 150, 125}}, {{SW - 169, 100}, {SW - 329, 125}},
+      {{100, SH - 240}, {120, SH - 215}}, {{100, SH - 239}, {120, SH - 459}},
+      {{SW - 1, SH - 1}, {SW - 161, SH - 221}}, {{0, 0}, {20, 25}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(magnifierPlace(c.p, SW, SH), c.at) << c.p.x << "," << c.p.y;
+}
+
+// Corners show the corner, edges the edge at the pointer's other coordinate; anything else keeps
+// the point it had.
+TEST(MagnifierHandlePoint, TheDraggedCornerOrEdge) {
+  const Rect s{100, 100, 300, 200};
+  const Point c{250, 170}, before{7, 8};
+  const struct {
+    const char* zone;
+    Point p;
+  } cases[] = {
+      {kZoneTopLeft, {100, 100}},    {kZoneLeft, {100, 170}},   {kZoneBottomLeft, {100, 200}},
+      {kZoneTop, {250, 100}},        {kZoneBottom, {250, 200}}, {kZoneTopRight, {300, 100}},
+      {kZoneRight, {300, 170}},      {kZoneBottomRight, {300, 200}}, {kZoneInside, before},
+      {kZoneOutside, before},        {"", before},
+  };
+  for (const auto& k : cases) EXPECT_EQ(handlePoint(k.zone, s, c, before), k.p) << k.zone;
+}
+
+// The hexadecimal part is the COLORREF, blue in the high byte, without leading zeros.
+TEST(PixelColourText, DecimalAndColorrefHex) {
+  const PictureBytes picture = bmpFromArt({"rbk", "g.."}, {{'r', rgb(255, 0, 0)}, {'b', rgb(0, 0, 255)},
+                                                          {'k', rgb(0, 0, 0)}, {'g', rgb(0, 1, 0)}, {'.', rgb(9, 9, 9)}});
+  const struct {
+    Point p;
+    const char* text;
+  } cases[] = {
+      {{0, 0}, "255,0,0 #FF"}, {{1, 0}, "0,0,255 #FF0000"}, {{2, 0}, "0,0,0 #0"}, {{0, 1}, "0,1,0 #100"},
+      {{3, 0}, "0,0,0 #0"},    {{0, 2}, "0,0,0 #0"},        {{-1, 0}, "0,0,0 #0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pixelColourText(picture, c.p.x, c.p.y), c.text) << c.p.x << "," << c.p.y;
+  // A header promising rows the bytes do not hold is refused, not read past.
+  PictureBytes cut(picture.data(), picture.size() - 4);
+  EXPECT_EQ(pixelColourText(cut, 0, 0), "0,0,0 #0");
+  PictureBytes zeroHeight = picture;
+  writeU32(zeroHeight.mutableData() + 22, 0);
+  EXPECT_EQ(pixelColourText(zeroHeight, 0, 0), "0,0,0 #0");
+}
+
+TEST(MagnifierReadout, PointSizeAndColour) {
+  const PictureBytes screen = bmpFromArt({"...", ".r."}, {{'.', rgb(0, 0, 0)}, {'r', rgb(255, 0, 0)}});
+  EXPECT_EQ(magnifierReadout(screen, {1, 1}, {100, 100, 300, 200}), "x:1 y:1 200×100\r\nRGB:255,0,0 #FF");
+}
+
+// The widest readouts of a 4K screen keep all their ink inside the dark box under the zoom
+// (columns 1 .. 150, rows 2 .. 39 of the readout) with the face really installed.
+TEST(MagnifierReadout, TheWidestTextFitsItsBox) {
+  const TextStyle font = magnifierReadoutFont();
+  for (const char* text : {"x:3839 y:2159 3839×2159\r\nRGB:255,255,255 #FFFFFF",
+                           "x:3839 y:2159 3839×2159\r\nRGB:188,188,188 #BCBCBC"}) {
+    const PictureBytes p = makeTextPicture(nullptr, 0x0000FF, 0xFFFFFF, &font, text, 300, 80, 7, 7, 15);
+    int left = 300, right = -1, top = 80, bottom = -1;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (bmpPixel(p, x, y) != 0x0000FF) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "no ink";
+    EXPECT_GE(left, 1);
+    EXPECT_LE(right, 149) << text;
+    EXPECT_GE(top, 2);
+    EXPECT_LE(bottom, 38) << text;
+  }
+}
