@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <sys/types.h>
 #include <map>
+#include <set>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -118,8 +119,18 @@ class X11Platform : public Platform {
   ScreenSize screenSize_;     // the whole X screen, device pixels
   ScreenSize requestedSize_;  // the capture window's size as the program asked for it
   std::unique_ptr<CaptureWindow> window_;
-  std::map<Timer*, QTimer*> timers_;
-  std::map<Timer*, int> dozing_;  // interval of each dozing timer
+  // Timers of one interval share one clock: on each beat its awake timers tick one after the
+  // other, in the order they were started, and what they changed is presented once after the
+  // last of them (the selection and the magnifier follow the pointer in one frame, not two).
+  struct Clock {
+    QTimer* qtimer = nullptr;
+    std::vector<Timer*> members;
+  };
+  std::map<int, Clock> clocks_;      // by interval
+  std::map<Timer*, int> intervals_;  // the clock of each running timer
+  std::set<Timer*> dozing_;          // running timers that sleep until the next input
+  void beat(int interval);
+  void stopIfAllDozing(Clock& clock);
   Point pointer_;
   int pointerShape_ = -1;
   std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer
