@@ -482,17 +482,32 @@ std::vector<PixelBox> SpriteStage::paintDirty() {
 
 // Paints box (stage coordinates) into out, which addresses the box's top-left pixel.
 void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const {
-  // Nothing under the topmost opaque sprite that covers the whole box can show: start there.
-  size_t first = 0;
+  // Nothing under an opaque sprite can show: where the topmost one holding a good part of the
+  // box stands, painting starts at it, and the bands around it are painted on their own. A small
+  // opaque picture moving over the screen (the magnifier) is then painted once, not over every
+  // layer below it.
   for (size_t i = order_.size(); i-- > 0;) {
     const Sprite& s = *find(order_[i]);
-    const PixelBox b = s.box();
-    if (s.transparency == 0 && !s.transparent && !b.empty() && b.x <= box.x && b.y <= box.y &&
-        b.right() >= box.right() && b.bottom() >= box.bottom()) {
-      first = i + 1;
-      break;
-    }
+    if (s.transparency != 0 || s.transparent) continue;
+    const PixelBox inner = intersect(box, s.box());
+    if (inner.empty() || inner.area() * 4 < box.area()) continue;
+    auto at = [&](const PixelBox& b) { return out + static_cast<ptrdiff_t>(b.y - box.y) * outStride + (b.x - box.x); };
+    composeFrom(at(inner), outStride, inner, baseColor, i + 1);
+    const PixelBox bands[] = {
+        {box.x, box.y, box.w, inner.y - box.y},                             // above
+        {box.x, inner.bottom(), box.w, box.bottom() - inner.bottom()},      // below
+        {box.x, inner.y, inner.x - box.x, inner.h},                         // left
+        {inner.right(), inner.y, box.right() - inner.right(), inner.h},     // right
+    };
+    for (const PixelBox& band : bands)
+      if (!band.empty()) compose(at(band), outStride, band, baseColor);
+    return;
   }
+  composeFrom(out, outStride, box, baseColor, 0);
+}
+
+void SpriteStage::composeFrom(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor,
+                              size_t first) const {
   auto rowOut = [&](int stageY, int stageX) { return out + static_cast<ptrdiff_t>(stageY - box.y) * outStride + (stageX - box.x); };
 
   if (first == 0) {
