@@ -1,6 +1,10 @@
 #include "overlay/magnifier.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "panel/panel.h"
 #include "state/globals.h"
@@ -11,15 +15,17 @@
 namespace {
 
 constexpr int kParked = -1000;
-constexpr int kFrameWidth = 152, kFrameHeight = 191;
-constexpr int kCrossWidth = 152, kCrossHeight = 210;
-constexpr int kReadoutWidth = 150, kReadoutHeight = 40;
-constexpr int kReadoutTop = 150;      // the readout box below the zoomed square
-constexpr int kReadoutMargin = 7;     // first line's top-left in the readout box
+constexpr int kLensSide = 152;        // the zoomed square inside a one-pixel black outline
+constexpr int kZoomedSide = 150;      // 19 sample pixels at 8 each, the last at 6
+constexpr int kZoomBlock = 8;
+constexpr int kReadoutTop = 150;      // the readout below the zoomed square, over its last row
+constexpr int kReadoutWidth = 152, kReadoutHeight = 41;
+constexpr int kReadoutMargin = 7;     // first line's top-left in the readout
 constexpr int kReadoutLineStep = 15;
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+constexpr int kBoxX = 1, kBoxY = 152, kBoxWidth = 150, kBoxHeight = 38;  // the dark box under the text
+constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBarOutline = 0x808080, kDarkGrey = 0x606060;
-constexpr int kCrossTransparency = 30;
+constexpr int kBarKeep = 70;          // the bars and the box show at 70 %, what lies below at 30 %
 
 // What the sprites show now, so that a tick with nothing new does nothing.
 struct Shown {
@@ -31,7 +37,63 @@ Shown shown;
 
 int sprite(size_t i) { return magnifierSprites[i]; }
 
+uint8_t blendChannel(uint32_t over, int shift, uint8_t under) {
+  return static_cast<uint8_t>((static_cast<int>(over >> shift & 0xFF) * kBarKeep + under * (100 - kBarKeep) + 50) / 100);
+}
+
+void setPixel(PictureBytes& picture, const BmpInfo& info, int x, int y, uint32_t colour) {
+  uint8_t* p = picture.mutableData() + info.rowOffset(y) + static_cast<size_t>(x) * (info.bitCount / 8);
+  p[0] = static_cast<uint8_t>(colour >> 16), p[1] = static_cast<uint8_t>(colour >> 8), p[2] = static_cast<uint8_t>(colour);
+}
+
+// The four bars around the open centre square, where the zoomed centre pixel shows: a grey
+// one-pixel outline around a dark grey fill. Columns x1 .. x2 - 1, rows y1 .. y2 - 1.
+constexpr struct {
+  int x1, y1, x2, y2;
+} kBars[] = {{5, 73, 73, 81}, {73, 5, 81, 73}, {81, 73, 147, 81}, {73, 81, 81, 147}};
+
 }  // namespace
+
+PictureBytes makeLensPicture(const PictureBytes& sample) {
+  PictureBytes lens = makeBlankBmp(kLensSide, kLensSide, 24);  // black: the outline stays
+  const auto in = readBmpInfo(sample);
+  const auto out = readBmpInfo(lens);
+  if (!in || in->bitCount < 24 || in->width < kMagnifierSampleSide || in->height < kMagnifierSampleSide) return lens;
+  const int inBytes = in->bitCount / 8;
+  uint8_t* d = lens.mutableData();
+  // Each sample row is widened once, then copied to the 8 (last: 6) lens rows it covers.
+  uint8_t zoomedRow[kZoomedSide * 3];
+  for (int sy = 0; sy < kMagnifierSampleSide; ++sy) {
+    const uint8_t* from = sample.data() + in->rowOffset(sy);
+    for (int zx = 0; zx < kZoomedSide; ++zx) {
+      const uint8_t* p = from + static_cast<size_t>(std::min(zx / kZoomBlock, kMagnifierSampleSide - 1)) * inBytes;
+      std::memcpy(zoomedRow + zx * 3, p, 3);
+    }
+    for (int zy = sy * kZoomBlock; zy < std::min((sy + 1) * kZoomBlock, kZoomedSide); ++zy)
+      std::memcpy(d + out->rowOffset(zy + 1) + 3, zoomedRow, sizeof zoomedRow);
+  }
+  for (const auto& bar : kBars)
+    for (int y = bar.y1; y < bar.y2; ++y) {
+      uint8_t* p = d + out->rowOffset(y) + static_cast<size_t>(bar.x1) * 3;
+      for (int x = bar.x1; x < bar.x2; ++x, p += 3) {
+        const bool edge = x == bar.x1 || x == bar.x2 - 1 || y == bar.y1 || y == bar.y2 - 1;
+        const uint32_t colour = edge ? kBarOutline : kDarkGrey;
+        p[0] = blendChannel(colour, 16, p[0]);
+        p[1] = blendChannel(colour, 8, p[1]);
+        p[2] = blendChannel(colour, 0, p[2]);
+      }
+    }
+  return lens;
+}
+
+bool holdsPureRed(const PictureBytes& sample) {
+  const auto info = readBmpInfo(sample);
+  if (!info) return false;
+  for (int y = 0; y < info->height; ++y)
+    for (int x = 0; x < info->width; ++x)
+      if (bmpPixel(sample, x, y) == kMagnifierKey) return true;
+  return false;
+}
 
 Point magnifierPlace(Point p, int W, int H) {
   return {p.x > W - 170 ? p.x - 160 : p.x + 20, p.y > H - 240 ? p.y - 220 : p.y + 25};
@@ -111,31 +173,16 @@ void buildMagnifier() {
     mainStage.setSpriteTransparency(id, 100);
   }
   shown = {};
-  mainStage.setSpritePicture(sprite(0),
-                             makeTwoBoxPicture(kBlack, kMagnifierKey, kBlack, 0, false, 0, false, kFrameWidth,
-                                               kFrameHeight, {0, 0, 152, 152}, {0, 151, 152, 40}, 1),
-                             kMagnifierKey);
-  resetScratchCanvas();
-  ScratchCanvas& c = scratchCanvas;
-  c.setBackgroundColor(kMagnifierKey);
-  c.setSize(kCrossWidth, kCrossHeight);
-  c.clearCanvas();
-  c.setPenWidth(1);
-  c.setPenColor(kBarOutline);
-  c.setBrushColor(kDarkGrey);
-  // Four bars around an open centre square, where the zoomed centre pixel shows.
-  c.drawRect(5, 73, 73, 81);
-  c.drawRect(73, 5, 81, 73);
-  c.drawRect(81, 73, 147, 81);
-  c.drawRect(73, 81, 81, 147);
-  c.setPenColor(kDarkGrey);
-  c.drawRect(1, 152, 151, 190);
-  mainStage.setSpritePicture(sprite(2), c.getCanvasPicture(), kMagnifierKey);
+  PictureBytes box = makeBlankBmp(kBoxWidth, kBoxHeight, 24);
+  const auto info = readBmpInfo(box);
+  for (int y = 0; y < kBoxHeight; ++y)
+    for (int x = 0; x < kBoxWidth; ++x) setPixel(box, *info, x, y, kDarkGrey);
+  mainStage.setSpritePicture(sprite(1), box);
 }
 
 void showMagnifier() {
-  static constexpr int transparency[4] = {0, 0, kCrossTransparency, 0};
-  for (size_t i = 0; i < 4; ++i) mainStage.setSpriteTransparency(sprite(i), transparency[i]);
+  static constexpr int transparency[3] = {0, 100 - kBarKeep, 0};
+  for (size_t i = 0; i < 3; ++i) mainStage.setSpriteTransparency(sprite(i), transparency[i]);
   shown.valid = false;
   magnifierTimer.wake();
 }
@@ -150,9 +197,23 @@ void placeMagnifier(int x, int y) {
   const Platform& p = platform();
   const Point at = magnifierPlace({x, y}, p.screenWidth(), p.screenHeight());
   mainStage.moveSprite(sprite(0), at.x, at.y);
-  mainStage.moveSprite(sprite(1), at.x + 1, at.y + 1);
-  mainStage.moveSprite(sprite(2), at.x, at.y);
-  mainStage.moveSprite(sprite(3), at.x, at.y + kReadoutTop);
+  mainStage.moveSprite(sprite(1), at.x + kBoxX, at.y + kBoxY);
+  mainStage.moveSprite(sprite(2), at.x, at.y + kReadoutTop);
+}
+
+PictureBytes makeReadoutPicture(const std::string& text) {
+  const TextStyle font = magnifierReadoutFont();
+  PictureBytes readout = makeTextPicture(nullptr, kMagnifierKey, kWhite, &font, text, kReadoutWidth, kReadoutHeight,
+                                         kReadoutMargin, kReadoutMargin, kReadoutLineStep);
+  const auto info = readBmpInfo(readout);
+  if (!info || info->bitCount < 24) return readout;
+  // The box's black outline left, right and below; its top is the lens's bottom row.
+  for (int y = 1; y < kReadoutHeight; ++y) {
+    setPixel(readout, *info, 0, y, 0);
+    setPixel(readout, *info, kReadoutWidth - 1, y, 0);
+  }
+  for (int x = 0; x < kReadoutWidth; ++x) setPixel(readout, *info, x, kReadoutHeight - 1, 0);
+  return readout;
 }
 
 void onMagnifierTick() {
@@ -170,13 +231,13 @@ void onMagnifierTick() {
     return magnifierTimer.doze();
   shown = {true, point, width, height};
 
-  mainStage.setSpritePicture(sprite(1), magnifierSample(screenPicture, point.x, point.y), kMagnifierKey);
-  mainStage.setSpriteZoom(sprite(1), kMagnifierZoom, kMagnifierZoom);
+  // One opaque picture for the outline, the zoomed pixels and the bars: the stage then copies
+  // it as it is. Pure red is the sprites' transparent colour; only a sample holding it needs
+  // the stage's slower keyed copy.
+  const PictureBytes sample = magnifierSample(screenPicture, point.x, point.y);
+  std::optional<uint32_t> key;
+  if (holdsPureRed(sample)) key = kMagnifierKey;
+  mainStage.setSpritePicture(sprite(0), makeLensPicture(sample), key);
   placeMagnifier(point.x, point.y);
-  const TextStyle font = magnifierReadoutFont();
-  mainStage.setSpritePicture(sprite(3),
-                             makeTextPicture(nullptr, kMagnifierKey, kWhite, &font,
-                                             magnifierReadout(screenPicture, point, s), kReadoutWidth,
-                                             kReadoutHeight, kReadoutMargin, kReadoutMargin, kReadoutLineStep),
-                             kMagnifierKey);
+  mainStage.setSpritePicture(sprite(2), makeReadoutPicture(magnifierReadout(screenPicture, point, s)), kMagnifierKey);
 }

@@ -14,10 +14,11 @@
 
 inline constexpr int kMagnifierSampleSide = 19;     // screen pixels sampled, centre included
 inline constexpr int kMagnifierSampleRadius = 9;    // pixels on each side of the centre
-inline constexpr int kMagnifierZoom = 7895;         // per mille: 19 pixels shown as 150
 inline constexpr uint32_t kMagnifierKey = 0x0000FF; // red, the transparent colour of its sprites
 
-// Creates the four sprites, parked and fully transparent, and draws the frame and crosshair.
+// Three sprites: the lens (the zoomed square in its outline, with the crosshair's bars), the
+// dark box under the readout, shown at 70 % over what lies below, and the readout's text.
+// Creates them parked and fully transparent.
 void buildMagnifier();
 void showMagnifier();
 void hideMagnifier();
@@ -37,5 +38,11 @@ PictureBytes magnifierSample(const PictureBytes& screen, int x, int y);
 std::string pixelColourText(const PictureBytes& picture, int x, int y);
 // The two readout lines for the point and the selection (its size without the cut's + 1).
 std::string magnifierReadout(const PictureBytes& screen, Point p, const Rect& selection);
+// The lens: the 19 x 19 sample enlarged to 150 x 150 by nearest neighbour (8-pixel blocks, the
+// last row and column 6) inside a black one-pixel outline, the bars blended over it at 70 %.
+PictureBytes makeLensPicture(const PictureBytes& sample);
+// The readout's two lines, white on red (transparent), with the box's outline left, right and
+// below; it stands over the lens's last two rows, which it leaves transparent.
+PictureBytes makeReadoutPicture(const std::string& text);
 // The readout's face: the size is chosen so that the widest readout fits its 150 x 40 box.
 TextStyle magnifierReadoutFont();

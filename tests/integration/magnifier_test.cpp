@@ -55,9 +55,9 @@ TEST_F(Magnifying, FollowsThePointerWithTheScreenEnlarged) {
   ASSERT_TRUE(magnifierShown());
   const Point p = magnifierPlace({200, 150}, 640, 480);
   EXPECT_EQ(mainStage.spriteLeft(magnifierSprites[0]), p.x);
-  EXPECT_EQ(mainStage.spriteTop(magnifierSprites[3]), p.y + 150);
+  EXPECT_EQ(mainStage.spriteTop(magnifierSprites[2]), p.y + 150);
   for (int d = 73; d <= 80; ++d) EXPECT_EQ(at(p.x + d, p.y + d), screenWord(200, 150)) << d;
-  mainStage.setSpriteTransparency(magnifierSprites[2], 100);  // the crosshair off, to see every block
+  // The diagonal crosses the crosshair only in its open centre: every block shows as it is.
   for (int z = 0; z < 150; ++z) {
     const int sample = z < 144 ? z / 8 : 18;
     ASSERT_EQ(at(p.x + 1 + z, p.y + 1 + z), screenWord(200 - 9 + sample, 150 - 9 + sample)) << z;
@@ -78,7 +78,7 @@ TEST_F(Magnifying, PureRedShowsWhatLiesBelow) {
   const Point p = magnifierPlace({300, 200}, 640, 480);
   const uint32_t shown = at(p.x + 76, p.y + 76);
   EXPECT_NE(shown, 0xffff0000u);
-  mainStage.setSpriteTransparency(magnifierSprites[1], 100);
+  mainStage.setSpriteTransparency(magnifierSprites[0], 100);
   EXPECT_EQ(shown, at(p.x + 76, p.y + 76)) << "the centre shows what lies under the zoomed sample";
 }
 

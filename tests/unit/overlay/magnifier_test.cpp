@@ -2,6 +2,7 @@
 // the placement beside the point, the handle's point, and the readout with its colour text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "art.h"
@@ -115,23 +116,63 @@ TEST(MagnifierReadout, PointSizeAndColour) {
 }
 
 // The widest readouts of a 4K screen keep all their ink inside the dark box under the zoom
-// (columns 1 .. 150, rows 2 .. 39 of the readout) with the face really installed.
+// (columns 1 .. 150, rows 2 .. 39 of the readout) with the face really installed; the box's
+// outline runs down both sides and along the bottom, and the top two rows (the lens's last
+// zoomed row and its outline) stay transparent.
 TEST(MagnifierReadout, TheWidestTextFitsItsBox) {
-  const TextStyle font = magnifierReadoutFont();
   for (const char* text : {"x:3839 y:2159 3839×2159\r\nRGB:255,255,255 #FFFFFF",
                            "x:3839 y:2159 3839×2159\r\nRGB:188,188,188 #BCBCBC"}) {
-    const PictureBytes p = makeTextPicture(nullptr, 0x0000FF, 0xFFFFFF, &font, text, 300, 80, 7, 7, 15);
-    int left = 300, right = -1, top = 80, bottom = -1;
-    for (int y = 0; y < 80; ++y)
-      for (int x = 0; x < 300; ++x)
-        if (bmpPixel(p, x, y) != 0x0000FF) {
+    const PictureBytes p = makeReadoutPicture(text);
+    const auto info = readBmpInfo(p);
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->width, 152);
+    ASSERT_EQ(info->height, 41);
+    int left = 152, right = -1, top = 41, bottom = -1;
+    for (int y = 0; y < 41; ++y)
+      for (int x = 0; x < 152; ++x) {
+        const bool outline = y >= 1 && (x == 0 || x == 151 || y == 40);
+        const uint32_t c = bmpPixel(p, x, y);
+        if (outline) {
+          ASSERT_EQ(c, 0u) << "outline at " << x << "," << y;
+        } else if (c != kMagnifierKey) {
           left = std::min(left, x), right = std::max(right, x);
           top = std::min(top, y), bottom = std::max(bottom, y);
         }
+      }
     ASSERT_GE(right, 0) << "no ink";
     EXPECT_GE(left, 1);
-    EXPECT_LE(right, 149) << text;
+    EXPECT_LE(right, 150) << text;
     EXPECT_GE(top, 2);
-    EXPECT_LE(bottom, 38) << text;
+    EXPECT_LE(bottom, 39) << text;
   }
+}
+
+// The outline is black, each sample pixel an 8 x 8 block (the last row and column 6), and the
+// bars show at 70 % over the blocks: outline grey at the bar's edge, dark grey inside it.
+TEST(MagnifierLens, BlocksInAnOutlineUnderTheBars) {
+  const PictureBytes sample = patternBmp(19, 19);
+  const PictureBytes lens = makeLensPicture(sample);
+  const auto info = readBmpInfo(lens);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->width, 152);
+  ASSERT_EQ(info->height, 152);
+  for (int i = 0; i < 152; ++i)
+    for (const Point p : {Point{i, 0}, Point{i, 151}, Point{0, i}, Point{151, i}})
+      ASSERT_EQ(bmpPixel(lens, p.x, p.y), 0u) << p.x << "," << p.y;
+  auto blend = [](uint32_t bar, uint32_t under) {
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16})
+      out |= static_cast<uint32_t>(((bar >> shift & 0xFF) * 70 + (under >> shift & 0xFF) * 30 + 50) / 100) << shift;
+    return out;
+  };
+  // Off the bars, along the diagonal and the first row.
+  for (int z = 0; z < 150; ++z) {
+    const int s = z < 144 ? z / 8 : 18;
+    ASSERT_EQ(bmpPixel(lens, 1 + z, 1 + z), patternColorref(s, s)) << z;
+    ASSERT_EQ(bmpPixel(lens, 1 + z, 1), patternColorref(s, 0)) << z;
+  }
+  // The left bar: outline at (5, 73), fill at (6, 74), over sample pixels (0, 9).
+  EXPECT_EQ(bmpPixel(lens, 5, 73), blend(0x808080, patternColorref(0, 9)));
+  EXPECT_EQ(bmpPixel(lens, 6, 74), blend(0x606060, patternColorref(0, 9)));
+  EXPECT_EQ(bmpPixel(lens, 76, 76), patternColorref(9, 9)) << "the centre square is open";
 }
