@@ -76,14 +76,19 @@ void hideTip() {
 }
 
 void onTipTick() {
-  if (tipTimer.period() == kDraw) {
+  const bool drawing = tipTimer.period() == kDraw;
+  if (drawing) {
     mainStage.setSpritePicture(tipSprite, makeTipPicture(editorState.tipText));
     tipTimer.setPeriod(kFollow);
   }
   const Platform& p = platform();
   const Point at = tipPlace(p.pointerPosition(), mainStage.spriteWidth(tipSprite),
                             mainStage.spriteHeight(tipSprite), p.screenWidth(), p.screenHeight());
+  const bool moved = at.x != mainStage.spriteLeft(tipSprite) || at.y != mainStage.spriteTop(tipSprite);
   mainStage.moveSprite(tipSprite, at.x, at.y);
   editorState.tipDuration -= kLifePerTick;
-  if (editorState.tipDuration < kLastLife) hideTip();
+  if (editorState.tipDuration < kLastLife) return hideTip();
+  // A tip longer than the default lasts until the dispatch ends it on some input; with the
+  // pointer still its ticks would only count down, so the timer sleeps till the next input.
+  if (!drawing && !moved && editorState.tipDuration > kTipDefaultLife) tipTimer.doze();
 }

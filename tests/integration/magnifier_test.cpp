@@ -176,6 +176,13 @@ TEST_F(Magnifying, AShortenedFaceNameShowsWholeUntilThePointerLeaves) {
   onEnterSprite(panelSprites[kPanelFaceBox], 0);
   EXPECT_EQ(editorState.tipText, "Some Very Long Face Name");
   EXPECT_EQ(editorState.tipDuration, 100000);
+  // Shown and still, it waits for the next input without ticking; a move wakes it to follow.
+  fake.advance(30);
+  EXPECT_TRUE(fake.dozing(tipTimer));
+  EXPECT_GT(mainStage.spriteLeft(tipSprite), kParked);
+  fake.movePointer(fake.pointerPosition().x + 4, fake.pointerPosition().y);
+  fake.advance(11);
+  EXPECT_EQ(mainStage.spriteLeft(tipSprite), fake.pointerPosition().x + 15);
   onLeaveSprite(panelSprites[kPanelFaceBox], 0);
   fake.advance(22);
   EXPECT_EQ(tipTimer.period(), 0);
