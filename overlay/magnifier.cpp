@@ -9,7 +9,6 @@
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "toolbar/picture_helpers.h"
 #include "ui/platform.h"
 
 namespace {
@@ -52,6 +51,15 @@ constexpr struct {
   int x1, y1, x2, y2;
 } kBars[] = {{5, 73, 73, 81}, {73, 5, 81, 73}, {81, 73, 147, 81}, {73, 81, 81, 147}};
 
+bool holdsPureRed(const PictureBytes& sample) {
+  const auto info = readBmpInfo(sample);
+  if (!info) return false;
+  for (int y = 0; y < info->height; ++y)
+    for (int x = 0; x < info->width; ++x)
+      if (bmpPixel(sample, x, y) == kMagnifierKey) return true;
+  return false;
+}
+
 }  // namespace
 
 PictureBytes makeLensPicture(const PictureBytes& sample) {
@@ -84,15 +92,6 @@ PictureBytes makeLensPicture(const PictureBytes& sample) {
       }
     }
   return lens;
-}
-
-bool holdsPureRed(const PictureBytes& sample) {
-  const auto info = readBmpInfo(sample);
-  if (!info) return false;
-  for (int y = 0; y < info->height; ++y)
-    for (int x = 0; x < info->width; ++x)
-      if (bmpPixel(sample, x, y) == kMagnifierKey) return true;
-  return false;
 }
 
 Point magnifierPlace(Point p, int W, int H) {
