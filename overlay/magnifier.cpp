@@ -1,14 +1,20 @@
 #include "overlay/magnifier.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-#include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
+#include "ui/font_alias.h"
 #include "ui/platform.h"
 
 namespace {
@@ -38,6 +44,16 @@ int sprite(size_t i) { return magnifierSprites[i]; }
 
 uint8_t blendChannel(uint32_t over, int shift, uint8_t under) {
   return static_cast<uint8_t>((static_cast<int>(over >> shift & 0xFF) * kBarKeep + under * (100 - kBarKeep) + 50) / 100);
+}
+
+// `over` at alpha/255 on `under`, both COLORREFs, rounded as antialiased text is.
+uint32_t mixColour(uint32_t over, uint32_t under, uint32_t alpha) {
+  uint32_t out = 0;
+  for (const int shift : {0, 8, 16}) {
+    const uint32_t o = over >> shift & 0xFF, u = under >> shift & 0xFF;
+    out |= (o * alpha + u * (255 - alpha) + 127) / 255 << shift;
+  }
+  return out;
 }
 
 void setPixel(PictureBytes& picture, const BmpInfo& info, int x, int y, uint32_t colour) {
@@ -200,18 +216,71 @@ void placeMagnifier(int x, int y) {
   mainStage.moveSprite(sprite(2), at.x, at.y + kReadoutTop);
 }
 
+namespace {
+
+// The readout's lines as coverage, each drawn in one pass at its place in the readout and kept
+// until its text changes: the colour line stays while the pointer crosses a plain area.
+struct ReadoutLine {
+  size_t row = 0;
+  std::string text;
+  QImage coverage;  // kReadoutWidth x kReadoutHeight, the line's ink in alpha
+};
+
+const QImage& readoutLineCoverage(size_t k, std::string_view text) {
+  static std::array<ReadoutLine, 2> lines;
+  ReadoutLine& line = lines[std::min(k, lines.size() - 1)];
+  if (!line.coverage.isNull() && line.row == k && line.text == text) return line.coverage;
+  line.row = k;
+  line.text = text;
+  if (line.coverage.isNull()) line.coverage = QImage(kReadoutWidth, kReadoutHeight, QImage::Format_ARGB32_Premultiplied);
+  line.coverage.fill(Qt::transparent);
+  if (line.coverage.isNull()) return line.coverage;
+  const QFont font = fontForStyle(magnifierReadoutFont());
+  QPainter painter(&line.coverage);
+  painter.setFont(font);
+  painter.setPen(QColor::fromRgb(0xFFFFFFFFu));
+  const int top = kReadoutMargin + static_cast<int>(k) * kReadoutLineStep;
+  painter.drawText(QPointF(kReadoutMargin, top + QFontMetrics(font).ascent()),
+                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  return line.coverage;
+}
+
+}  // namespace
+
 PictureBytes makeReadoutPicture(const std::string& text) {
-  const TextStyle font = magnifierReadoutFont();
-  PictureBytes readout = makeTextPicture(nullptr, kMagnifierKey, kWhite, &font, text, kReadoutWidth, kReadoutHeight,
-                                         kReadoutMargin, kReadoutMargin, kReadoutLineStep);
+  PictureBytes readout = makeBlankBmp(kReadoutWidth, kReadoutHeight, 24);
   const auto info = readBmpInfo(readout);
-  if (!info || info->bitCount < 24) return readout;
+  if (!info) return readout;
+  uint8_t* d = readout.mutableData();
+  auto put = [&](int x, int y, uint32_t colour) {
+    uint8_t* p = d + info->rowOffset(y) + static_cast<size_t>(x) * 3;
+    p[0] = static_cast<uint8_t>(colour >> 16), p[1] = static_cast<uint8_t>(colour >> 8), p[2] = static_cast<uint8_t>(colour);
+  };
+  for (int x = 0; x < kReadoutWidth; ++x) put(x, 0, kMagnifierKey);
+  for (int y = 1; y < kReadoutHeight; ++y)
+    std::memcpy(d + info->rowOffset(y), d + info->rowOffset(0), static_cast<size_t>(kReadoutWidth) * 3);
+  // Each line sets only the pixels it inks, the text's colour over the key by its coverage: the
+  // face is taller than the step between the lines, and the second must not wipe out the first's
+  // descenders.
+  std::string_view rest = text;
+  for (size_t k = 0;; ++k) {
+    const size_t end = rest.find("\r\n");
+    const QImage& coverage = readoutLineCoverage(k, rest.substr(0, end));
+    if (!coverage.isNull())
+      for (int y = 0; y < kReadoutHeight; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        for (int x = 0; x < kReadoutWidth; ++x)
+          if (const uint32_t a = qAlpha(row[x]); a != 0) put(x, y, mixColour(kWhite, kMagnifierKey, a));
+      }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 2);
+  }
   // The box's black outline left, right and below; its top is the lens's bottom row.
   for (int y = 1; y < kReadoutHeight; ++y) {
-    setPixel(readout, *info, 0, y, 0);
-    setPixel(readout, *info, kReadoutWidth - 1, y, 0);
+    put(0, y, 0);
+    put(kReadoutWidth - 1, y, 0);
   }
-  for (int x = 0; x < kReadoutWidth; ++x) setPixel(readout, *info, x, kReadoutHeight - 1, 0);
+  for (int x = 0; x < kReadoutWidth; ++x) put(x, kReadoutHeight - 1, 0);
   return readout;
 }
 

@@ -176,3 +176,20 @@ TEST(MagnifierLens, BlocksInAnOutlineUnderTheBars) {
   EXPECT_EQ(bmpPixel(lens, 6, 74), blend(0x606060, patternColorref(0, 9)));
   EXPECT_EQ(bmpPixel(lens, 76, 76), patternColorref(9, 9)) << "the centre square is open";
 }
+
+// The readout writes its lines in one pass each and keeps a line whose text is unchanged; it
+// shows exactly what the text writer shows for the same lines, inside the outline, whichever
+// line changed since the last readout.
+TEST(MagnifierReadout, ShowsWhatTheTextWriterShows) {
+  const TextStyle font = magnifierReadoutFont();
+  for (const char* text : {"x:3839 y:2159 3839×2159\r\nRGB:255,255,255 #FFFFFF", "x:0 y:0 0×0\r\nRGB:255,255,255 #FFFFFF",
+                           "x:0 y:0 0×0\r\nRGB:9,88,201 #C95809", "x:1234 y:567 890×12\r\nRGB:188,17,4 #411BC",
+                           "x:1234 y:567 890×12\r\nRGB:188,17,4 #411BC", "x:7 y:1079 1919×1079"}) {
+    const PictureBytes fast = makeReadoutPicture(text);
+    const PictureBytes whole = makeTextPicture(nullptr, kMagnifierKey, 0xFFFFFF, &font, text, 152, 41, 7, 7, 15);
+    int differ = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 1; x < 151; ++x) differ += bmpPixel(fast, x, y) != bmpPixel(whole, x, y);
+    EXPECT_EQ(differ, 0) << text;
+  }
+}
