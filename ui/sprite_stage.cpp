@@ -44,6 +44,33 @@ void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, const Words& w
   for (int x = 0; x < count; ++x, src += Bpp) dst[x] = w.blue[src[0]] | w.green[src[1]] | w.red[src[2]];
 }
 
+// A row of 32-bit BMP pixels as they are: their words are the frame's but for the opaque bits.
+void copyWords(uint32_t* dst, const uint8_t* src, int count) {
+  std::memcpy(dst, src, static_cast<size_t>(count) * 4);
+  for (int x = 0; x < count; ++x) dst[x] |= kOpaque;
+}
+
+// A row without the pixels of the key colour (COLORREF).
+void copyRowKeyed(uint32_t* dst, const uint8_t* src, int count, int bpp, uint32_t key) {
+  const uint32_t keyWord = colorrefToFrame(key);
+  for (int x = 0; x < count; ++x, src += bpp) {
+    const uint32_t word = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+    if (word != keyWord) dst[x] = word;
+  }
+}
+
+// A row shown at keep percent over what the frame holds, each channel rounded to nearest.
+void blendRow(uint32_t* dst, const uint8_t* src, int count, int bpp, int keep) {
+  const int t = 100 - keep;
+  for (int x = 0; x < count; ++x, src += bpp) {
+    const uint32_t d = dst[x];
+    const uint32_t r = static_cast<uint32_t>((src[2] * keep + static_cast<int>(d >> 16 & 0xff) * t + 50) / 100);
+    const uint32_t g = static_cast<uint32_t>((src[1] * keep + static_cast<int>(d >> 8 & 0xff) * t + 50) / 100);
+    const uint32_t b = static_cast<uint32_t>((src[0] * keep + static_cast<int>(d & 0xff) * t + 50) / 100);
+    dst[x] = kOpaque | r << 16 | g << 8 | b;
+  }
+}
+
 bool validPaintable(const std::optional<BmpInfo>& info) {
   return info && (info->bitCount == 24 || info->bitCount == 32);
 }
@@ -547,11 +574,23 @@ void SpriteStage::composeFrom(uint32_t* out, int outStride, const PixelBox& box,
       const int sy = zoomed ? static_cast<int>(((y - s.y) * qy) >> 8) : y - s.y;
       const uint8_t* row = s.row(sy);
       uint32_t* dst = rowOut(y, area.x);
+      const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
       if (plain) {
-        const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
-        if (bpp == 3) copyRowThrough<3>(dst, src, area.w, words);
+        if (bpp == 4 && !dimmed) copyWords(dst, src, area.w);
+        else if (bpp == 3) copyRowThrough<3>(dst, src, area.w, words);
         else copyRowThrough<4>(dst, src, area.w, words);
         continue;
+      }
+      // The common looks of small pictures over the screen, each in a loop of its own.
+      if (!zoomed && !tinted && !dimmed) {
+        if (keyed && keep == 100) {
+          copyRowKeyed(dst, src, area.w, bpp, key);
+          continue;
+        }
+        if (!keyed) {
+          blendRow(dst, src, area.w, bpp, keep);
+          continue;
+        }
       }
       for (int x = 0; x < area.w; ++x) {
         const int sx = zoomed ? static_cast<int>(((area.x + x - s.x) * qx) >> 8) : area.x + x - s.x;
