@@ -79,27 +79,29 @@ bool holdsPureRed(const PictureBytes& sample) {
 }  // namespace
 
 PictureBytes makeLensPicture(const PictureBytes& sample) {
-  PictureBytes lens = makeBlankBmp(kLensSide, kLensSide, 24);  // black: the outline stays
+  // 32 bits a pixel: the stage copies such rows as they are.
+  PictureBytes lens = makeBlankBmp(kLensSide, kLensSide, 32);  // black: the outline stays
   const auto in = readBmpInfo(sample);
   const auto out = readBmpInfo(lens);
   if (!in || in->bitCount < 24 || in->width < kMagnifierSampleSide || in->height < kMagnifierSampleSide) return lens;
   const int inBytes = in->bitCount / 8;
   uint8_t* d = lens.mutableData();
   // Each sample row is widened once, then copied to the 8 (last: 6) lens rows it covers.
-  uint8_t zoomedRow[kZoomedSide * 3];
+  uint8_t zoomedRow[kZoomedSide * 4];
   for (int sy = 0; sy < kMagnifierSampleSide; ++sy) {
     const uint8_t* from = sample.data() + in->rowOffset(sy);
     for (int zx = 0; zx < kZoomedSide; ++zx) {
       const uint8_t* p = from + static_cast<size_t>(std::min(zx / kZoomBlock, kMagnifierSampleSide - 1)) * inBytes;
-      std::memcpy(zoomedRow + zx * 3, p, 3);
+      std::memcpy(zoomedRow + zx * 4, p, 3);
+      zoomedRow[zx * 4 + 3] = 0;
     }
     for (int zy = sy * kZoomBlock; zy < std::min((sy + 1) * kZoomBlock, kZoomedSide); ++zy)
-      std::memcpy(d + out->rowOffset(zy + 1) + 3, zoomedRow, sizeof zoomedRow);
+      std::memcpy(d + out->rowOffset(zy + 1) + 4, zoomedRow, sizeof zoomedRow);
   }
   for (const auto& bar : kBars)
     for (int y = bar.y1; y < bar.y2; ++y) {
-      uint8_t* p = d + out->rowOffset(y) + static_cast<size_t>(bar.x1) * 3;
-      for (int x = bar.x1; x < bar.x2; ++x, p += 3) {
+      uint8_t* p = d + out->rowOffset(y) + static_cast<size_t>(bar.x1) * 4;
+      for (int x = bar.x1; x < bar.x2; ++x, p += 4) {
         const bool edge = x == bar.x1 || x == bar.x2 - 1 || y == bar.y1 || y == bar.y2 - 1;
         const uint32_t colour = edge ? kBarOutline : kDarkGrey;
         p[0] = blendChannel(colour, 16, p[0]);
