@@ -46,8 +46,19 @@ void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, const Words& w
 
 // A row of 32-bit BMP pixels as they are: their words are the frame's but for the opaque bits.
 void copyWords(uint32_t* dst, const uint8_t* src, int count) {
-  std::memcpy(dst, src, static_cast<size_t>(count) * 4);
-  for (int x = 0; x < count; ++x) dst[x] |= kOpaque;
+  constexpr uint64_t kTwoOpaque = uint64_t{kOpaque} << 32 | kOpaque;
+  int x = 0;
+  for (; x + 2 <= count; x += 2) {  // two pixels a step
+    uint64_t pair;
+    std::memcpy(&pair, src + static_cast<size_t>(x) * 4, 8);
+    pair |= kTwoOpaque;
+    std::memcpy(dst + x, &pair, 8);
+  }
+  if (x < count) {
+    uint32_t word;
+    std::memcpy(&word, src + static_cast<size_t>(x) * 4, 4);
+    dst[x] = word | kOpaque;
+  }
 }
 
 // A row without the pixels of the key colour (COLORREF).
