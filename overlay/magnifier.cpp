@@ -226,25 +226,35 @@ struct ReadoutLine {
   size_t row = 0;
   std::string text;
   QImage coverage;  // kReadoutWidth x kReadoutHeight, the line's ink in alpha
+  int firstRow = 0, endRow = 0;  // the rows it inks
 };
 
-const QImage& readoutLineCoverage(size_t k, std::string_view text) {
+const ReadoutLine& readoutLine(size_t k, std::string_view text) {
   static std::array<ReadoutLine, 2> lines;
   ReadoutLine& line = lines[std::min(k, lines.size() - 1)];
-  if (!line.coverage.isNull() && line.row == k && line.text == text) return line.coverage;
+  if (!line.coverage.isNull() && line.row == k && line.text == text) return line;
   line.row = k;
   line.text = text;
+  line.firstRow = line.endRow = 0;
   if (line.coverage.isNull()) line.coverage = QImage(kReadoutWidth, kReadoutHeight, QImage::Format_ARGB32_Premultiplied);
+  if (line.coverage.isNull()) return line;
   line.coverage.fill(Qt::transparent);
-  if (line.coverage.isNull()) return line.coverage;
-  const QFont font = fontForStyle(magnifierReadoutFont());
-  QPainter painter(&line.coverage);
-  painter.setFont(font);
-  painter.setPen(QColor::fromRgb(0xFFFFFFFFu));
-  const int top = kReadoutMargin + static_cast<int>(k) * kReadoutLineStep;
-  painter.drawText(QPointF(kReadoutMargin, top + QFontMetrics(font).ascent()),
-                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  return line.coverage;
+  {
+    const QFont font = fontForStyle(magnifierReadoutFont());
+    QPainter painter(&line.coverage);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(0xFFFFFFFFu));
+    const int top = kReadoutMargin + static_cast<int>(k) * kReadoutLineStep;
+    painter.drawText(QPointF(kReadoutMargin, top + QFontMetrics(font).ascent()),
+                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+  for (int y = 0; y < kReadoutHeight; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(line.coverage.constScanLine(y));
+    if (std::none_of(row, row + kReadoutWidth, [](QRgb p) { return qAlpha(p) != 0; })) continue;
+    if (line.endRow == 0) line.firstRow = y;
+    line.endRow = y + 1;
+  }
+  return line;
 }
 
 }  // namespace
@@ -264,16 +274,20 @@ PictureBytes makeReadoutPicture(const std::string& text) {
   // Each line sets only the pixels it inks, the text's colour over the key by its coverage: the
   // face is taller than the step between the lines, and the second must not wipe out the first's
   // descenders.
+  static const std::array<uint32_t, 256> shades = [] {
+    std::array<uint32_t, 256> made{};
+    for (uint32_t a = 0; a < 256; ++a) made[a] = mixColour(kWhite, kMagnifierKey, a);
+    return made;
+  }();
   std::string_view rest = text;
   for (size_t k = 0;; ++k) {
     const size_t end = rest.find("\r\n");
-    const QImage& coverage = readoutLineCoverage(k, rest.substr(0, end));
-    if (!coverage.isNull())
-      for (int y = 0; y < kReadoutHeight; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
-        for (int x = 0; x < kReadoutWidth; ++x)
-          if (const uint32_t a = qAlpha(row[x]); a != 0) put(x, y, mixColour(kWhite, kMagnifierKey, a));
-      }
+    const ReadoutLine& line = readoutLine(k, rest.substr(0, end));
+    for (int y = line.firstRow; y < line.endRow; ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(line.coverage.constScanLine(y));
+      for (int x = 0; x < kReadoutWidth; ++x)
+        if (const uint32_t a = qAlpha(row[x]); a != 0) put(x, y, shades[a]);
+    }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);
   }
