@@ -1,6 +1,7 @@
 #include "app/capture_window.h"
 
 #include "annotation/gdip/gdip_runtime.h"
+#include "annotation/text_tool.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "capture/selection.h"
@@ -10,6 +11,7 @@
 #include "panel/panel.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
+#include "ui/font_alias.h"
 #include "ui/platform.h"
 
 namespace {
@@ -20,9 +22,10 @@ constexpr uint32_t kFrameColor = 0xffae00;  // R 0, G 174, B 255: a light blue
 constexpr int kSmallestFontSize = 8;
 constexpr int kLargestFontSize = 75;
 
-// Every family the system lists except the empty name and vertical-writing variants ("@...").
+// The faces the program names itself first (they are aliases, not installed families), then
+// every family the system lists except the empty name and vertical-writing variants ("@...").
 void fillFontNames() {
-  fontNames.clear();
+  fontNames = aliasFaceNames();
   for (const std::string& name : platform().fontFamilies())
     if (!name.empty() && name[0] != '@') fontNames.push_back(name);
 }
@@ -57,6 +60,8 @@ void startProgram() {
   mainStage.events.objectLeftReleased = onSpriteLeftReleased;
   mainStage.events.objectRightPressed = onSpriteRightPressed;
   mainStage.events.objectRightReleased = onSpriteRightReleased;
+  mainStage.events.wheel = onWheel;
+  sliderTimer.onTick = onSliderTick;
   menuHoldTimer.onTick = onMenuHoldTick;
   mainTimer.onTick = onMainTick;
   mainTimer.setPeriod(1);
@@ -85,6 +90,7 @@ void onCaptureWindowCreated() {
   createFrameSprites();
   buildToolbar();
   buildPanel();
+  createTextInputBox();
   assignLayers();
   editorState.mode = kModeAutoFrame;
   // The first tick now rather than a period later, so the first frame on screen already frames

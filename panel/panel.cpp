@@ -2,6 +2,7 @@
 // the toolbar with which controls.
 #include "panel/panel.h"
 
+#include "annotation/text_tool.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/picture_helpers.h"
@@ -74,7 +75,7 @@ PictureBytes backgroundPicture(int tool, int height) {
 void showControls(int tool, Point at) {
   const ToolStyle& style = toolStyles[static_cast<size_t>(tool - 1)];
   if (tool == kTextTool) {
-
+    placeTextBox(true, {at.x + 5, at.y + 102});
     hideWidthItems();
     showSwatches(at, 1, 0, style.colorIndex);
     parkSlider();
@@ -95,6 +96,7 @@ void showControls(int tool, Point at) {
   }
   hideFontBoxes();
   hideTextStyleItems();
+  placeTextBox(false, {});
 }
 
 }  // namespace
@@ -134,6 +136,7 @@ void showPanel(int anchorX, int anchorY, int tool) {
 
 void hidePanel() {
   park(kPanelBackground);
+  placeTextBox(false, {});
 
   hideWidthItems();
   hideSwatches();

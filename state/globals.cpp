@@ -29,6 +29,10 @@ int32_t listPressState = 0;
 int32_t hoveredListRow = -1;
 std::array<int, 5> mosaicPointers{};
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
+FontListState fontList;
+int32_t textState = 0;
+Point textAnchor;
+RectF textRect;
 GdipToken startupGdiplusToken = 0;
 GdipToken windowGdiplusToken = 0;
 
@@ -67,6 +71,10 @@ void resetProgramState() {
   hoveredListRow = -1;
   mosaicPointers = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
+  fontList = {};
+  textState = 0;
+  textAnchor = {};
+  textRect = {};
   startupGdiplusToken = windowGdiplusToken = 0;
   resetGdipInstances();
   resetGdiplusRuntime();

@@ -10,6 +10,9 @@
 // is reachable by a click, and the menu everywhere by holding the button.
 #pragma once
 
+// sliderTimer's period while the drop-down list's thumb is dragged.
+inline constexpr int kSliderListThumb = 4;
+
 // How long a right press on a sprite with a click action is held before the menu opens.
 inline constexpr int kMenuHoldMs = 500;
 
@@ -33,3 +36,7 @@ void cancelEditing();
 // Takes back the newest drawing; the unannotated picture last, which returns to the edit mode;
 // with nothing left, the editing is cancelled.
 void undoLastDrawing();
+// The wheel: scrolls the drop-down list while it is open.
+void onWheel(int notches, int keys);
+// sliderTimer's handler: the list's thumb follows the pointer while it is dragged.
+void onSliderTick();

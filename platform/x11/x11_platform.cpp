@@ -338,6 +338,7 @@ void X11Platform::closeCaptureWindow() {
   if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
   window_->grabKeyboard(false);
   window_->setStage(nullptr);
+  textBox_.reset();
   window_->destroy();
   endWhenDone();
 }
@@ -480,3 +481,23 @@ void X11Platform::quit(int exitCode) {
   closeCaptureWindow();
   QCoreApplication::exit(exitCode);
 }
+
+void X11Platform::createTextBox(int width, int height, const std::string& text) {
+  textBox_ = std::make_unique<TextBox>(
+      [this] {
+        window_->beginBatch();
+        if (textBoxChanged) textBoxChanged();
+        window_->endBatch();
+      },
+      // Not from inside the box's own key handling: closing destroys the box.
+      [this] { QTimer::singleShot(0, [this] { closeCaptureWindow(); }); });
+  textBox_->create(*window_, ratio(), width, height, text);
+}
+
+void X11Platform::placeTextBox(bool shown, int x, int y) {
+  if (textBox_) textBox_->place(shown, x, y);
+}
+
+bool X11Platform::textBoxShown() const { return textBox_ && textBox_->shown(); }
+
+std::string X11Platform::textBoxText() const { return textBox_ ? textBox_->text() : std::string(); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/x11/keyboard_grab.h"
+#include "platform/x11/text_box.h"
 #include "platform/x11/x_screen.h"
 #include "ui/platform.h"
 
@@ -99,6 +100,11 @@ class X11Platform : public Platform {
   PictureBytes snapshotScreenArea(int x, int y, int width, int height) override;
   std::vector<std::string> fontFamilies() const override;
   void quit(int exitCode) override;
+  // text_box.cpp's widget inside the capture window.
+  void createTextBox(int width, int height, const std::string& text) override;
+  void placeTextBox(bool shown, int x, int y) override;
+  bool textBoxShown() const override;
+  std::string textBoxText() const override;
 
   void notePointer(Point p) {
     pointer_ = p;
@@ -118,6 +124,7 @@ class X11Platform : public Platform {
   ScreenSize screenSize_;     // the whole X screen, device pixels
   ScreenSize requestedSize_;  // the capture window's size as the program asked for it
   std::unique_ptr<CaptureWindow> window_;
+  std::unique_ptr<TextBox> textBox_;  // after window_: a child of it, so it goes first
   std::map<Timer*, QTimer*> timers_;
   std::map<Timer*, int> dozing_;  // interval of each dozing timer
   Point pointer_;

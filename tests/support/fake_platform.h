@@ -102,6 +102,26 @@ class FakePlatform : public Platform {
   // The screen does not change on the fake: a snapshot is a cut of `screen`.
   PictureBytes snapshotScreenArea(int x, int y, int w, int h) override;
   std::vector<std::string> fontFamilies() const override { return families; }
+  void createTextBox(int w, int h, const std::string& text) override {
+    textBoxWidth = w;
+    textBoxHeight = h;
+    textBox = text;
+  }
+  void placeTextBox(bool shown, int x, int y) override {
+    textBoxVisible = shown;
+    textBoxX = x;
+    textBoxY = y;
+  }
+  bool textBoxShown() const override { return textBoxVisible; }
+  std::string textBoxText() const override { return textBox; }
+  // The user typing: the box's whole text becomes `text`, one change.
+  void typeInTextBox(const std::string& text) {
+    textBox = text;
+    if (textBoxChanged) textBoxChanged();
+  }
+  std::string textBox;
+  bool textBoxVisible = false;
+  int textBoxX = 0, textBoxY = 0, textBoxWidth = 0, textBoxHeight = 0;
   void quit(int code) override;
 
  private:

@@ -1,0 +1,107 @@
+#include "annotation/text_tool.h"
+
+#include "annotation/gdip/gdip_globals.h"
+#include "annotation/undo_history.h"
+#include "panel/panel.h"
+#include "state/globals.h"
+#include "ui/platform.h"
+
+namespace {
+
+constexpr int kTextTool = 8;
+constexpr float kLayoutExtent = 10000;  // the layout box reaches far past any picture
+
+// COLORREF 0x00BBGGRR and an alpha to the drawing layer's 0xAARRGGBB.
+uint32_t argbOf(uint32_t colour, uint32_t alpha) {
+  return alpha << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+// The surface as the user sees it: the selection sprite shows workImage.
+void publishSurface() {
+  const PictureBytes picture = workImage.saveToPicture();
+  if (!picture.empty()) mainStage.setSpritePicture(selectionSprite, picture);
+}
+
+int styleBits(const TextStyle& t) {
+  return (t.bold ? kFontStyleBold : 0) + (t.italic ? kFontStyleItalic : 0) + (t.strikeout ? kFontStyleStrikeout : 0) +
+         (t.underline ? kFontStyleUnderline : 0);
+}
+
+}  // namespace
+
+void createTextInputBox() {
+  Platform& p = platform();
+  p.createTextBox(kTextBoxWidth, kTextBoxHeight, kInitialText);
+  p.textBoxChanged = onTextBoxChanged;
+}
+
+void applyTextStyle() {
+  const int tool = editorState.currentTool;
+  const int index = tool >= 1 && tool <= 8 ? toolStyles[static_cast<size_t>(tool - 1)].colorIndex : 0;
+  const uint32_t colour = index >= 1 && index <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(index - 1)] : 0;
+  textBrush.createSolid(argbOf(colour, 255));
+  const TextStyle& t = toolStyles[kTextTool - 1].textStyle;
+  textFont.createFont(t.face, static_cast<float>(t.size), styleBits(t));
+}
+
+void renderText(Point pictureXY) {
+  textAnchor = pictureXY;
+  workGraphics.drawImage(baseImage, 0, 0);
+  textRect = {static_cast<float>(pictureXY.x), static_cast<float>(pictureXY.y), kLayoutExtent, kLayoutExtent};
+  {
+    const GdipStringFormat format;
+    workGraphics.measureString(platform().textBoxText(), textFont, textRect, format, textRect);
+  }
+  {
+    const GdipStringFormat format;
+    workGraphics.drawString(platform().textBoxText(), textFont, textBrush, textRect, format);
+  }
+  publishSurface();
+}
+
+void commitText() {
+  if (textState != kTextEditing) return;
+  pushSnapshot(undoHistory, workImage.saveToPicture());
+  baseImage.loadFromPicture(workImage.saveToPicture());
+  textState = kTextSettled;
+}
+
+// Only an unconfirmed text leaves workImage differing from baseImage between strokes.
+void discardText() {
+  if (textState == kTextEditing) {
+    workGraphics.drawImage(baseImage, 0, 0);
+    publishSurface();
+  }
+  textState = kTextSettled;
+}
+
+void placeTextBox(bool show, Point screen) {
+  if (show) platform().placeTextBox(true, screen.x, screen.y);
+  else platform().placeTextBox(false, -1000, -1000);
+}
+
+void onTextBoxChanged() {
+  if (textState != kTextEditing) return;
+  applyTextStyle();
+  renderText(textAnchor);
+}
+
+Point textBoxPlace() {
+  const int background = panelSprites[kPanelBackground];
+  return {mainStage.spriteLeft(background) + 5, mainStage.spriteTop(background) + 102};
+}
+
+void coverTextBox() {
+  if (editorState.currentTool != kTextTool || !platform().textBoxShown()) return;
+  const Point at = textBoxPlace();
+  mainStage.setSpritePicture(panelSprites[kPanelTextSubstitute],
+                             platform().snapshotScreenArea(at.x, at.y, kTextBoxWidth, kTextBoxHeight));
+  placeTextBox(false, {});
+}
+
+// Only while the text tool's panel is on screen: the box belongs to it.
+void uncoverTextBox() {
+  if (editorState.currentTool != kTextTool || platform().textBoxShown()) return;
+  if (mainStage.spriteLeft(panelSprites[kPanelBackground]) == -1000) return;
+  placeTextBox(true, textBoxPlace());
+}
