@@ -1,5 +1,6 @@
 #include "app/capture_window.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_runtime.h"
 #include "state/globals.h"
 #include "state/state_words.h"
@@ -58,6 +59,7 @@ void startProgram() {
   mainStage.events.objectRightPressed = onSpriteRightPressed;
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   menuHoldTimer.onTick = onMenuHoldTick;
+  penTimer.onTick = penTimerTick;
   mainTimer.onTick = onMainTick;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();

@@ -1,5 +1,6 @@
 #include "state/globals.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_globals.h"
 
 EditorState editorState;
@@ -68,6 +69,7 @@ void resetProgramState() {
   mosaicPointers = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
   startupGdiplusToken = windowGdiplusToken = 0;
+  resetStrokeState();
   resetGdipInstances();
   resetGdiplusRuntime();
   mainStage.reset(0, 0);

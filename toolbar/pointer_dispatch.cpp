@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "annotation/drawing_engine.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "assets/assets.h"
@@ -194,6 +195,7 @@ void onLeaveSprite(int sprite, int) {
 }
 
 void onSpriteLeftPressed(int sprite) {
+  if (sprite == selectionSprite && editorState.mode == kModeAnnotate) pressOnPicture(platform().pointerPosition());
   const int button = buttonOf(sprite);
   if (button == kButtonExit) hidePanel();
   if (button == kButtonUndo && undoHistory.entries.size() <= 1) hidePanel();
@@ -208,6 +210,9 @@ void onSpriteLeftPressed(int sprite) {
 }
 
 void onSpriteLeftReleased(int sprite, int pressedSprite) {
+  // Whatever lies under the pointer at the release, a stroke ends with the button: one that
+  // waited for a release over the picture would hold the pointer captive.
+  if (strokeInProgress()) releaseStroke();
   const int pressedIndex = panelIndexOf(pressedSprite);
   if (sprite != 0 && sprite == pressedSprite) {
     if (const int button = buttonOf(sprite)) onButtonClicked(button);

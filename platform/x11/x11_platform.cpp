@@ -332,10 +332,19 @@ void X11Platform::hideCaptureWindow() {
   window_->hide();
 }
 
+void X11Platform::confinePointer(std::optional<Rect> area) {
+  if (!area || windowDestroyed_) return confinement_.release();
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11) return;
+  confinement_.confine(x11->display(), window_->winId(), area->left, area->top, area->right - area->left + 1,
+                       area->bottom - area->top + 1);
+}
+
 void X11Platform::closeCaptureWindow() {
   if (windowDestroyed_) return;
   windowDestroyed_ = true;
   if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
+  confinement_.release();
   window_->grabKeyboard(false);
   window_->setStage(nullptr);
   window_->destroy();

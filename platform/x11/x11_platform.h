@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/x11/keyboard_grab.h"
+#include "platform/x11/pointer_confinement.h"
 #include "platform/x11/x_screen.h"
 #include "ui/platform.h"
 
@@ -80,6 +81,7 @@ class X11Platform : public Platform {
   void holdProgram() override { ++holds_; }
   void releaseProgram() override;
   Point pointerPosition() const override { return pointer_; }
+  void confinePointer(std::optional<Rect> area) override;
   void setPointerShape(int code) override;
   int definePointerShape(const PictureBytes& picture, Point hotSpot) override;
   void startTimer(Timer& timer, int intervalMs) override;
@@ -123,6 +125,7 @@ class X11Platform : public Platform {
   Point pointer_;
   int pointerShape_ = -1;
   std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer
+  PointerConfinement confinement_;
   bool windowDestroyed_ = false;
   pid_t clipboardServer_ = -1;
   int dialogs_ = 0;     // modal dialogs open above the capture window
