@@ -113,6 +113,12 @@ class X11Platform : public Platform {
   qreal ratio() const;
   bool dialogOpen() const { return dialogs_ > 0; }
   Point devicePoint(const QPointF& logical) const;
+  // Where the pointer is allowed to be: inside the confinement while one is in force (the
+  // capture window is at the screen's origin, so its pixels are the screen's).
+  Point heldPoint(Point p) {
+    confinement_.putBack(p.x, p.y);
+    return p;
+  }
 
  private:
   QRect logicalCover(int x, int y, int width, int height) const;
