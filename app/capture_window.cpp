@@ -1,5 +1,6 @@
 #include "app/capture_window.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_runtime.h"
 #include "annotation/text_tool.h"
 #include "state/globals.h"
@@ -63,6 +64,7 @@ void startProgram() {
   mainStage.events.wheel = onWheel;
   sliderTimer.onTick = onSliderTick;
   menuHoldTimer.onTick = onMenuHoldTick;
+  penTimer.onTick = penTimerTick;
   mainTimer.onTick = onMainTick;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();

@@ -1,5 +1,6 @@
 #include "state/globals.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_globals.h"
 
 EditorState editorState;
@@ -76,6 +77,7 @@ void resetProgramState() {
   textAnchor = {};
   textRect = {};
   startupGdiplusToken = windowGdiplusToken = 0;
+  resetStrokeState();
   resetGdipInstances();
   resetGdiplusRuntime();
   mainStage.reset(0, 0);

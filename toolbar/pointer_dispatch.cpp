@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "annotation/drawing_engine.h"
 #include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
@@ -241,11 +242,10 @@ void onLeaveSprite(int sprite, int) {
 }
 
 void onSpriteLeftPressed(int sprite) {
-  // A press with the text tool places the box's text at the pointer.
-  if (sprite != 0 && sprite == selectionSprite && editorState.mode == kModeAnnotate && editorState.currentTool == kButtonText) {
-    const Point p = platform().pointerPosition();
-    textState = kTextEditing;
-    textAnchor = {p.x - editorState.selection.left, p.y - editorState.selection.top};
+  if (sprite == selectionSprite && editorState.mode == kModeAnnotate) {
+    // A press with the text tool places the box's text: its stroke draws it at the pointer.
+    if (editorState.currentTool == kButtonText) textState = kTextEditing;
+    pressOnPicture(platform().pointerPosition());
   }
   const int button = buttonOf(sprite);
   if (button == kButtonExit) hidePanel();
@@ -265,6 +265,9 @@ void onSpriteLeftPressed(int sprite) {
 }
 
 void onSpriteLeftReleased(int sprite, int pressedSprite) {
+  // Whatever lies under the pointer at the release, a stroke ends with the button: one that
+  // waited for a release over the picture would hold the pointer captive.
+  if (strokeInProgress()) releaseStroke();
   const int pressedIndex = panelIndexOf(pressedSprite);
   if (sprite != 0 && sprite == pressedSprite) {
     if (const int button = buttonOf(sprite)) onButtonClicked(button);

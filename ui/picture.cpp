@@ -75,6 +75,13 @@ uint8_t* PictureBytes::mutableData() {
   return buffer_->bytes;
 }
 
+uint8_t* PictureBytes::sharedWritableData() {
+  if (!buffer_) return nullptr;
+  data();
+  buffer_->crop.reset();
+  return buffer_->bytes;
+}
+
 bool operator==(const PictureBytes& a, const PictureBytes& b) {
   if (a.size() != b.size()) return false;
   if (a.size() == 0 || a.sharesBufferWith(b)) return true;

@@ -63,6 +63,10 @@ class PictureBytes {
 
   // Write access; copies the bytes first when another PictureBytes shares them.
   uint8_t* mutableData();
+  // Write access that keeps the buffer shared, so every holder sees the change: only for a
+  // picture on show that is redrawn in place (a stroke in progress) and is never kept as a
+  // snapshot. The writer tells the stage which pixels changed.
+  uint8_t* sharedWritableData();
 
   // True when both hold the very same buffer (a cheap "unchanged" test before comparing bytes).
   bool sharesBufferWith(const PictureBytes& other) const { return buffer_ && buffer_ == other.buffer_; }

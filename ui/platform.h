@@ -93,6 +93,9 @@ class Platform {
 
   // Pointer.
   virtual Point pointerPosition() const = 0;
+  // Keeps the pointer inside a screen rectangle (right and bottom inclusive) until called with
+  // nullopt. The platform also lets it go when the capture window closes.
+  virtual void confinePointer(std::optional<Rect> area) = 0;
   // A stock shape's code, or one that definePointerShape gave.
   virtual void setPointerShape(int code) = 0;
   // A shape made from a picture (PNG or BMP bytes; PNG alpha is kept) whose pixels are device

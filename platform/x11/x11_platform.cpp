@@ -237,14 +237,14 @@ void CaptureWindow::mousePressEvent(QMouseEvent* e) {
 }
 
 void CaptureWindow::mouseReleaseEvent(QMouseEvent* e) {
-  const Point p = devicePoint(e->position());
+  const Point p = platform_.heldPoint(devicePoint(e->position()));
   platform_.notePointer(p);
   if (stage_) stage_->pointerReleased(toButton(e->button()), p.x, p.y, keyState(e->modifiers()));
   platform_.noteInput();
 }
 
 void CaptureWindow::mouseMoveEvent(QMouseEvent* e) {
-  const Point p = devicePoint(e->position());
+  const Point p = platform_.heldPoint(devicePoint(e->position()));
   platform_.notePointer(p);
   if (stage_) stage_->pointerMoved(p.x, p.y);
   platform_.noteInput();
@@ -332,10 +332,19 @@ void X11Platform::hideCaptureWindow() {
   window_->hide();
 }
 
+void X11Platform::confinePointer(std::optional<Rect> area) {
+  if (!area || windowDestroyed_) return confinement_.release();
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11) return;
+  confinement_.confine(x11->display(), area->left, area->top, area->right - area->left + 1,
+                       area->bottom - area->top + 1);
+}
+
 void X11Platform::closeCaptureWindow() {
   if (windowDestroyed_) return;
   windowDestroyed_ = true;
   if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
+  confinement_.release();
   window_->grabKeyboard(false);
   window_->setStage(nullptr);
   textBox_.reset();

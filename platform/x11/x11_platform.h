@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/x11/keyboard_grab.h"
+#include "platform/x11/pointer_confinement.h"
 #include "platform/x11/text_box.h"
 #include "platform/x11/x_screen.h"
 #include "ui/platform.h"
@@ -81,6 +82,7 @@ class X11Platform : public Platform {
   void holdProgram() override { ++holds_; }
   void releaseProgram() override;
   Point pointerPosition() const override { return pointer_; }
+  void confinePointer(std::optional<Rect> area) override;
   void setPointerShape(int code) override;
   int definePointerShape(const PictureBytes& picture, Point hotSpot) override;
   void startTimer(Timer& timer, int intervalMs) override;
@@ -117,6 +119,12 @@ class X11Platform : public Platform {
   qreal ratio() const;
   bool dialogOpen() const { return dialogs_ > 0; }
   Point devicePoint(const QPointF& logical) const;
+  // Where the pointer is allowed to be: inside the confinement while one is in force (the
+  // capture window is at the screen's origin, so its pixels are the screen's).
+  Point heldPoint(Point p) {
+    confinement_.putBack(p.x, p.y);
+    return p;
+  }
 
  private:
   QRect logicalCover(int x, int y, int width, int height) const;
@@ -130,6 +138,7 @@ class X11Platform : public Platform {
   Point pointer_;
   int pointerShape_ = -1;
   std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer
+  PointerConfinement confinement_;
   bool windowDestroyed_ = false;
   pid_t clipboardServer_ = -1;
   int dialogs_ = 0;     // modal dialogs open above the capture window

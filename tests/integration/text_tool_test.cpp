@@ -26,6 +26,8 @@ struct Ink {
 
 class TextTool : public ::testing::Test {
  protected:
+  // The text tool's panel stands over the selection's right part (x 280 to 460): the tests
+  // click left of it.
   void SetUp() override {
     fake.width = 640;
     fake.height = 480;
@@ -43,12 +45,9 @@ class TextTool : public ::testing::Test {
     fake.release(PointerButton::Left, x, y);
     fake.advance(10);
   }
-  // A press and release on the picture at a screen point, with the drawing steps the stroke
-  // runs for the text tool.
+  // A click on the picture at a screen point.
   void place(int x, int y) {
     fake.press(PointerButton::Left, x, y);
-    applyTextStyle();
-    renderText({x - 100, y - 100});
     fake.release(PointerButton::Left, x, y);
     fake.advance(10);
   }
@@ -81,11 +80,21 @@ TEST_F(TextTool, TheFirstPressWritesTheInitialTextAtThePointerAndASecondMovesIt)
   EXPECT_LT(first.box.y, 60 + 12);
   EXPECT_GT(first.box.w, 100) << "the whole line is written";
 
-  place(300, 250);
+  place(150, 250);
   const Ink moved = ink();
   EXPECT_EQ(moved.count, first.count) << "the same text, only moved";
   EXPECT_EQ(ink({0, 0, 401, 140}).count, 0) << "nothing is left at the first place";
   EXPECT_EQ(undoHistory.entries.size(), 1u) << "placing adds no snapshot";
+
+  // A drag carries the text along with the pointer.
+  fake.press(PointerButton::Left, 150, 250);
+  fake.movePointer(160, 200);
+  fake.advance(10);
+  fake.release(PointerButton::Left, 160, 200);
+  EXPECT_EQ(ink().box.y, first.box.y + 40);
+  EXPECT_EQ(ink().box.x, first.box.x + 10);
+  EXPECT_EQ(ink().count, first.count);
+  EXPECT_EQ(undoHistory.entries.size(), 1u);
 }
 
 TEST_F(TextTool, TypingRedrawsAnUnconfirmedTextOnlyAndLineBreaksStartNewLines) {
@@ -117,7 +126,7 @@ TEST_F(TextTool, OkConfirmsIntoExactlyOneSnapshot) {
   click(panel(kPanelOk));
   EXPECT_EQ(undoHistory.entries.size(), 2u) << "nothing unconfirmed is left";
   // The confirmed text is in the committed picture: a new placement draws over it, not instead of it.
-  place(300, 250);
+  place(150, 250);
   EXPECT_GT(ink({0, 0, 401, 140}).count, 0);
 }
 

@@ -74,6 +74,10 @@ class FakePlatform : public Platform {
   void releaseProgram() override;
   void activateCaptureWindow() { if (captureWindowActivated) captureWindowActivated(); }
   Point pointerPosition() const override { return pointer_; }
+  // Like the X server: a confined pointer that is moved past the rectangle stops at its edge.
+  void confinePointer(std::optional<Rect> area) override;
+  std::optional<Rect> confinement;           // in force now
+  int confinements = 0;                      // confinePointer calls with a rectangle
   void setPointerShape(int code) override { pointerShape = code; }
   // Shapes made from pictures, by code - kFirstPicturePointer.
   struct PicturePointer { PictureBytes picture; Point hotSpot; };
