@@ -50,6 +50,7 @@ void startProgram() {
   p.captureWindowFirstPainted = onCaptureWindowFirstPainted;
   p.attachCaptureStage(mainStage);
   mainStage.events.rightPressed = onStageRightPressed;
+  mainStage.events.moved = [](int, int) { followStroke(); };
   mainStage.events.leftPressed = onStageLeftPressed;
   mainStage.events.leftReleased = onStageLeftReleased;
   mainStage.events.enterObject = onEnterSprite;
