@@ -115,6 +115,9 @@ void onCaptureWindowWillBeDestroyed() {
 }
 
 void onStageRightPressed(int x, int y, int) {
+  // A menu opened in the middle of a stroke would take the left button's release: the stroke
+  // ends here, or the pointer would stay held inside the selection.
+  if (strokeInProgress()) releaseStroke();
   if (rightClickActs(mainStage.hitTest(x, y))) {
     menuHoldTimer.setPeriod(kMenuHoldMs);
     return;

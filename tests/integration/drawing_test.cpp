@@ -252,7 +252,7 @@ TEST(Drawing, ThePointerStaysInsideTheSelectionForTheStrokeOnly) {
   EXPECT_EQ(s.fake.pointerPosition(), (Point{600, 450}));
 }
 
-TEST(Drawing, AStrokeEndsWhateverTheButtonIsReleasedOverAndWhenTheWindowCloses) {
+TEST(Drawing, AStrokeEndsWhateverTheButtonIsReleasedOverAtARightPressAndWhenTheWindowCloses) {
   Session s(solidBmp(640, 480, kGround));
   s.chooseTool(1, 1, 2);
   s.fake.press(PointerButton::Left, 200, 200);
@@ -265,6 +265,15 @@ TEST(Drawing, AStrokeEndsWhateverTheButtonIsReleasedOverAndWhenTheWindowCloses) 
   EXPECT_EQ(penTimer.period(), 0);
   EXPECT_FALSE(s.fake.confinement);
   EXPECT_EQ(undoHistory.entries.size(), 2u);
+  // A right press in the middle of a stroke (its menu would take the left release) ends it.
+  s.fake.press(PointerButton::Left, 200, 200);
+  s.fake.movePointer(230, 230);
+  s.fake.press(PointerButton::Right, 230, 230);
+  EXPECT_EQ(penTimer.period(), 0);
+  EXPECT_FALSE(s.fake.confinement);
+  EXPECT_EQ(undoHistory.entries.size(), 3u);
+  s.fake.release(PointerButton::Right, 230, 230);
+  s.fake.release(PointerButton::Left, 230, 230);
   // Esc in the middle of a stroke lets the pointer go.
   s.fake.press(PointerButton::Left, 200, 200);
   ASSERT_TRUE(s.fake.confinement);
