@@ -8,6 +8,7 @@
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
@@ -59,6 +60,7 @@ void startProgram() {
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   menuHoldTimer.onTick = onMenuHoldTick;
   mainTimer.onTick = onMainTick;
+  sliderTimer.onTick = onSliderTimer;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
   p.showCaptureWindow();

@@ -9,6 +9,7 @@
 #include "output/copy.h"
 #include "output/save.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/toolbar.h"
@@ -203,6 +204,7 @@ void onSpriteLeftPressed(int sprite) {
     drawFrame(editorState.selection, 0);
   }
   const int index = panelIndexOf(sprite);
+  if (index == kPanelKnob) sliderTimer.setPeriod(kSliderKnobDrag);
   notePressForList(index, true);
   if (index == kPanelOk) showPanelLook(index, false);
 }
