@@ -110,15 +110,19 @@ TEST(Pixelate, LastBlocksAreCutToThePicture) {
   }
 }
 
-// Every block size of the slider and a few beyond, on seeded pictures with odd widths (row
+// Every block size of the slider and more, on seeded pictures with odd widths (row
 // padding, which must come through untouched) and sizes that are not multiples of the block.
 TEST(Pixelate, MatchesTheSlowReferenceAtEveryBlockSize) {
   std::mt19937 random(20261213);
-  for (auto [w, h] : {std::pair{37, 23}, {64, 50}, {3, 41}, {101, 7}}) {
+  std::vector<int> levels;
+  for (int level = 1; level <= 40; ++level) levels.push_back(level);
+  // Blocks of more than 257 rows add up past 16 bits per column.
+  for (int level : {256, 257, 258, 299, 300, 301}) levels.push_back(level);
+  for (auto [w, h] : {std::pair{37, 23}, {64, 50}, {3, 41}, {101, 7}, {5, 300}, {290, 2}}) {
     PictureBytes in = makeBlankBmp(w, h, 24);
     uint8_t* p = in.mutableData();
     for (size_t i = 54; i < in.size(); ++i) p[i] = static_cast<uint8_t>(random());
-    for (int level = 1; level <= 40; ++level) {
+    for (int level : levels) {
       const std::vector<uint8_t> expected = slowPixelate(in, level);
       const PictureBytes got = pixelate(in, level);
       if (got.toVector() == expected) continue;
@@ -127,6 +131,11 @@ TEST(Pixelate, MatchesTheSlowReferenceAtEveryBlockSize) {
       ADD_FAILURE() << w << " x " << h << " at level " << level << ": first byte that differs " << first;
     }
   }
+  // One block of more than 2^20 pixels, whose mean is taken by a division.
+  PictureBytes big = makeBlankBmp(1030, 1030, 24);
+  uint8_t* p = big.mutableData();
+  for (size_t i = 54; i < big.size(); ++i) p[i] = static_cast<uint8_t>(random());
+  EXPECT_EQ(pixelate(big, 1030).toVector(), slowPixelate(big, 1030));
 }
 
 // Writing into a picture of the same size reuses it, and writing into the input itself leaves

@@ -1,0 +1,70 @@
+// The mosaic at 3840 x 2160: pixelating the whole picture at every block size of the blur
+// slider (into a fresh picture, and into the previous result as a knob drag does), and one
+// knob-drag step whose value changed (pixelate, load into the image, redraw the slider).
+#include <benchmark/benchmark.h>
+
+#include "annotation/gdip/gdip.h"
+#include "annotation/gdip/gdip_globals.h"
+#include "annotation/mosaic.h"
+#include "bench_pictures.h"
+#include "panel/slider.h"
+#include "state/globals.h"
+
+namespace {
+
+constexpr int kWidth = 3840, kHeight = 2160;
+
+void megapixelsPerSecond(benchmark::State& state) {
+  state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight / 1e6,
+                                               benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Every call makes a new full-screen picture, whose first touch costs page faults.
+void pixelateFresh(benchmark::State& state) {
+  const PictureBytes picture = benchPicture(kWidth, kHeight);
+  const int level = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    PictureBytes out = pixelate(picture, level);
+    benchmark::DoNotOptimize(out.data());
+  }
+  megapixelsPerSecond(state);
+}
+BENCHMARK(pixelateFresh)->DenseRange(2, 25)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Into the previous result, as the slider does while the knob is dragged.
+void pixelateReused(benchmark::State& state) {
+  const PictureBytes picture = benchPicture(kWidth, kHeight);
+  const int level = static_cast<int>(state.range(0));
+  PictureBytes out = pixelate(picture, level);
+  for (auto _ : state) {
+    pixelateInto(picture, level, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  megapixelsPerSecond(state);
+}
+BENCHMARK(pixelateReused)->DenseRange(2, 25)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One tick of a knob drag whose value changed, between 5 and 6: pixelate into the previous
+// result, load it into the mosaic image, redraw the knob and the track.
+void knobDragStep(benchmark::State& state) {
+  resetProgramState();
+  for (int& id : panelSprites) id = mainStage.createSprite(-1000, -1000);
+  blurSlider = {.value = 5, .min = 2, .max = 25, .fillColor = 0xFF9736, .trackColor = 0xE2E2E2, .width = 110, .scale = 0};
+  mosaicBase = benchPicture(kWidth, kHeight);
+  mosaicPicture = pixelate(mosaicBase, 5);
+  int level = 5;
+  for (auto _ : state) {
+    level = level == 5 ? 6 : 5;
+    blurSlider.value = level;
+    mosaicImage.dispose();
+    pixelateInto(mosaicBase, level, mosaicPicture);
+    mosaicImage.loadFromPicture(mosaicPicture);
+    showSlider(100, 100);
+  }
+  resetProgramState();
+}
+BENCHMARK(knobDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
