@@ -29,7 +29,7 @@ void pixelateFresh(benchmark::State& state) {
   }
   megapixelsPerSecond(state);
 }
-BENCHMARK(pixelateFresh)->DenseRange(2, 25)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pixelateFresh)->Arg(2)->Arg(5)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Into the previous result, as the slider does while the knob is dragged.
 void pixelateReused(benchmark::State& state) {
@@ -45,7 +45,8 @@ void pixelateReused(benchmark::State& state) {
 BENCHMARK(pixelateReused)->DenseRange(2, 25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One tick of a knob drag whose value changed, between 5 and 6: pixelate into the previous
-// result, load it into the mosaic image, redraw the knob and the track.
+// result and redraw the knob and the track; and loading the result into the mosaic image, which
+// happens once when the drag ends.
 void knobDragStep(benchmark::State& state) {
   resetProgramState();
   for (int& id : panelSprites) id = mainStage.createSprite(-1000, -1000);
@@ -58,12 +59,18 @@ void knobDragStep(benchmark::State& state) {
     blurSlider.value = level;
     mosaicImage.dispose();
     pixelateInto(mosaicBase, level, mosaicPicture);
-    mosaicImage.loadFromPicture(mosaicPicture);
     showSlider(100, 100);
   }
   resetProgramState();
 }
 BENCHMARK(knobDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void loadMosaicImage(benchmark::State& state) {
+  const PictureBytes picture = pixelate(benchPicture(kWidth, kHeight), 5);
+  GdipImage image;
+  for (auto _ : state) image.loadFromPicture(picture);
+}
+BENCHMARK(loadMosaicImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -40,10 +40,11 @@ void dragKnob() {
   // The value depends on the pointer alone: until it moves again there is nothing to do.
   if (value == blurSlider.value) return sliderTimer.doze();
   blurSlider.value = value;
-  // The image lets go of the old pixelated bytes first, so they are written over in place.
+  // The image lets go of the old pixelated bytes, so they are written over in place. It is
+  // loaded again when the drag ends: only a stroke reads it, and none can begin while the
+  // button holds the knob, so decoding a full-screen picture on every step would buy nothing.
   mosaicImage.dispose();
   pixelateInto(mosaicBase, value, mosaicPicture);
-  mosaicImage.loadFromPicture(mosaicPicture);
   showSlider(left, mainStage.spriteTop(track));
 }
 
@@ -97,6 +98,11 @@ int sliderValueAt(int px, int left, int width) {
   if (px > left + width) return s.max;
   if (span <= 0 || s.width <= 0) return s.min;
   return std::clamp(s.min + floorScaled(px - left, span, s.width), s.min, s.max);
+}
+
+void endKnobDrag() {
+  sliderTimer.setPeriod(0);
+  if (mosaicImage.handle() == nullptr && !mosaicPicture.empty()) mosaicImage.loadFromPicture(mosaicPicture);
 }
 
 void onSliderTimer() {

@@ -24,6 +24,9 @@ PictureBytes makeSliderTrackPicture(int filled);
 // The value for a pointer at stage column px over a track whose left end is `left` and which is
 // `width` pixels long, clamped to min and max.
 int sliderValueAt(int px, int left, int width);
-// sliderTimer's tick: in a knob drag the value follows the pointer's column; the mosaic and the
-// slider are redone only when the value changed.
+// sliderTimer's tick: in a knob drag the value follows the pointer's column; the mosaic's
+// pixelated picture and the slider are redone only when the value changed.
 void onSliderTimer();
+// The release of a press on the knob: the timer stops and the mosaic image holds the picture
+// at the value the drag ended on, ready for the next stroke.
+void endKnobDrag();

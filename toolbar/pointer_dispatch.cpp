@@ -219,7 +219,8 @@ void onSpriteLeftReleased(int sprite, int pressedSprite) {
     // Save and copy hid the frame at the press: a press dragged off before any drawing gives it back.
     if (editorState.currentTool == 0 && undoHistory.entries.size() == 1) drawFrame(editorState.selection, 1);
   }
-  if (pressedIndex == kPanelKnob || pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
+  if (pressedIndex == kPanelKnob) endKnobDrag();
+  if (pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
   if (pressedIndex == kPanelOk) showPanelLook(kPanelOk, sprite == pressedSprite);
 }
 

@@ -2,6 +2,8 @@
 // ends, and a knob drag that re-pixelates the mosaic only when the value changes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "annotation/gdip/gdip_globals.h"
 #include "annotation/gdip/gdip_native.h"
 #include "annotation/mosaic.h"
@@ -14,6 +16,14 @@
 #include "toolbar/toolbar.h"
 
 namespace {
+
+std::vector<uint32_t> pixelsOf(const PictureBytes& bmp) {
+  std::vector<uint32_t> pixels;
+  const auto info = readBmpInfo(bmp);
+  for (int y = 0; info && y < info->height; ++y)
+    for (int x = 0; x < info->width; ++x) pixels.push_back(bmpPixel(bmp, x, y));
+  return pixels;
+}
 
 constexpr int kParked = -1000;
 constexpr uint32_t kFill = rgb(54, 151, 255);
@@ -107,8 +117,7 @@ TEST_F(Slider, DraggingTheKnobRepixelatesOnlyWhenTheValueChanges) {
   EXPECT_EQ(place(kPanelKnob), (Point{track.x + 106, track.y - 5}));
   EXPECT_EQ(mosaicPicture, pixelate(mosaicBase, 25));
 
-  // A pointer that moves within one step does no work: no image is loaded, the track keeps
-  // its very picture.
+  // A pointer that moves within one step does no work: the pictures stay the very same.
   const long long calls = gdipCallCount();
   const PictureBytes mosaic = mosaicPicture;
   const PictureBytes trackPicture = mainStage.sprite(panel(kPanelTrack))->picture;
@@ -122,11 +131,14 @@ TEST_F(Slider, DraggingTheKnobRepixelatesOnlyWhenTheValueChanges) {
   fake.advance(10);
   EXPECT_EQ(blurSlider.value, 6);
   EXPECT_EQ(mosaicPicture, pixelate(mosaicBase, 6));
-  EXPECT_GT(gdipCallCount(), calls);
+  EXPECT_FALSE(mosaicPicture.sharesBufferWith(mosaic));
 
-  // Released anywhere: the drag ends and the value stays where the last tick left it.
+  // Released anywhere: the drag ends, the value stays where the last tick left it, and the
+  // mosaic image holds its picture for the next stroke.
   fake.release(PointerButton::Left, 5, 470);
   EXPECT_EQ(sliderTimer.period(), 0);
+  ASSERT_NE(mosaicImage.handle(), nullptr);
+  EXPECT_EQ(pixelsOf(mosaicImage.saveToPicture()), pixelsOf(mosaicPicture));
   fake.movePointer(track.x, track.y);
   fake.advance(30);
   EXPECT_EQ(blurSlider.value, 6);
