@@ -16,8 +16,8 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr int kHidden = -1000;
 constexpr int kKnobSide = 14;
 constexpr int kTrackHeight = 4;
-// The knob's ring is centred on the value's pixel: its left edge 4 pixels before it, its top
-// 5 pixels above the track, which centres the 14-pixel knob on the 4-pixel track.
+// The knob stands 4 pixels left of the value's column and 5 above the track, which centres the
+// 14-pixel knob vertically on the 4-pixel track.
 constexpr int kKnobBefore = 4;
 constexpr int kKnobAbove = 5;
 // The track's rounded ends: lighter pixels at its four corners.
@@ -26,8 +26,8 @@ constexpr uint32_t kRightCorner = 0xF7F7F7;  // R 247, G 247, B 247
 
 int sprite(int element) { return panelSprites[static_cast<size_t>(element)]; }
 
-// floor(n * by / over) for over > 0, exact: the track's columns and values are both whole
-// multiples of width / (max - min), which a floating scale would miss by a rounding error.
+// floor(n * by / over) for over > 0, in exact integers rather than through the floating scale,
+// so no rounding error can put a step a pixel off whatever the track's length and range.
 int floorScaled(int n, int by, int over) {
   const long long p = static_cast<long long>(n) * by;
   return static_cast<int>(p >= 0 ? p / over : -((-p + over - 1) / over));
