@@ -1,6 +1,7 @@
 // The mosaic at 3840 x 2160: pixelating the whole picture at every block size of the blur
-// slider (into a fresh picture, and into the previous result as a knob drag does), and one
-// knob-drag step whose value changed (pixelate, load into the image, redraw the slider).
+// slider (into the previous result as a knob drag does, and into a fresh picture), one
+// knob-drag step whose value changed, making the source when the tool is chosen, and loading
+// the pixelated picture into the drawing layer's image.
 #include <benchmark/benchmark.h>
 
 #include "annotation/gdip/gdip.h"
@@ -64,6 +65,18 @@ void knobDragStep(benchmark::State& state) {
   resetProgramState();
 }
 BENCHMARK(knobDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Choosing the mosaic tool on a full-screen selection: the snapshot drawn onto the canvas and
+// taken back as a 24-bit picture, pixelated, and loaded into the mosaic image.
+void makeSource(benchmark::State& state) {
+  resetProgramState();
+  blurSlider.value = 5;
+  editorState.selection = {0, 0, kWidth - 1, kHeight - 1};
+  undoHistory.entries.push_back(benchPicture(kWidth, kHeight));
+  for (auto _ : state) makeMosaicSource();
+  resetProgramState();
+}
+BENCHMARK(makeSource)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void loadMosaicImage(benchmark::State& state) {
   const PictureBytes picture = pixelate(benchPicture(kWidth, kHeight), 5);
