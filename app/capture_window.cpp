@@ -9,6 +9,7 @@
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
@@ -62,6 +63,7 @@ void startProgram() {
   menuHoldTimer.onTick = onMenuHoldTick;
   penTimer.onTick = penTimerTick;
   mainTimer.onTick = onMainTick;
+  sliderTimer.onTick = onSliderTimer;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
   p.showCaptureWindow();

@@ -10,6 +10,7 @@
 #include "output/copy.h"
 #include "output/save.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/toolbar.h"
@@ -205,6 +206,7 @@ void onSpriteLeftPressed(int sprite) {
     drawFrame(editorState.selection, 0);
   }
   const int index = panelIndexOf(sprite);
+  if (index == kPanelKnob) sliderTimer.setPeriod(kSliderKnobDrag);
   notePressForList(index, true);
   if (index == kPanelOk) showPanelLook(index, false);
 }
@@ -222,7 +224,8 @@ void onSpriteLeftReleased(int sprite, int pressedSprite) {
     // Save and copy hid the frame at the press: a press dragged off before any drawing gives it back.
     if (editorState.currentTool == 0 && undoHistory.entries.size() == 1) drawFrame(editorState.selection, 1);
   }
-  if (pressedIndex == kPanelKnob || pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
+  if (pressedIndex == kPanelKnob) endKnobDrag();
+  if (pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
   if (pressedIndex == kPanelOk) showPanelLook(kPanelOk, sprite == pressedSprite);
 }
 
