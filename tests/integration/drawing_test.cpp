@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "annotation/drawing_engine.h"
+#include "annotation/mosaic.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "art.h"
@@ -108,6 +109,20 @@ TEST(Drawing, EachToolInksItsShapeAndLeavesTheRestAlone) {
     ASSERT_EQ(undoHistory.entries.size(), 2u);
     EXPECT_EQ(pixelsOf(newestSnapshot(undoHistory)), pixelsOf(shown));
   }
+}
+
+// The mosaic pen paints the pixelated picture at the same place, tiled from the picture's origin.
+TEST(Drawing, TheMosaicPenPaintsThePixelatedPictureInPlace) {
+  Session s(patternBmp(640, 480));
+  s.chooseTool(7, 3, 0);
+  ASSERT_FALSE(mosaicPicture.empty());
+  const auto before = pixelsOf(s.shown());
+  s.drag({{20, 40}, {200, 40}});
+  const PictureBytes shown = s.shown();
+  for (int x = 24; x <= 196; x += 7)
+    for (int y = 36; y <= 44; y += 4) EXPECT_EQ(at(shown, x, y), at(mosaicPicture, x, y)) << x << "," << y;
+  EXPECT_EQ(at(shown, 100, 60), before[static_cast<size_t>(60 * 401 + 100)]);
+  EXPECT_EQ(undoHistory.entries.size(), 2u);
 }
 
 TEST(Drawing, ADragBackwardsDrawsTheSameShapeAsForwards) {
