@@ -334,6 +334,10 @@ void releaseStroke() {
   penTimerTick();
 }
 
+void followStroke() {
+  if (penTimer.period() == 1) penTimerTick();
+}
+
 bool strokeInProgress() { return penTimer.period() == 1 || penTimer.period() == 5 || penTimer.period() == 6; }
 
 void resetStrokeState() {

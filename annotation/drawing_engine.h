@@ -51,6 +51,9 @@ void endStroke();
 void pressOnPicture(Point screenPoint);
 void releaseStroke();
 bool strokeInProgress();
+// Every pointer move during a stroke is a step of its own: a quick hand draws the path it took,
+// not the straight lines between timer ticks.
+void followStroke();
 
 // Start state: no stroke, nothing on show.
 void resetStrokeState();

@@ -10,6 +10,7 @@
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/font_alias.h"
@@ -53,6 +54,7 @@ void startProgram() {
   p.captureWindowFirstPainted = onCaptureWindowFirstPainted;
   p.attachCaptureStage(mainStage);
   mainStage.events.rightPressed = onStageRightPressed;
+  mainStage.events.moved = [](int, int) { followStroke(); };
   mainStage.events.leftPressed = onStageLeftPressed;
   mainStage.events.leftReleased = onStageLeftReleased;
   mainStage.events.enterObject = onEnterSprite;
@@ -62,10 +64,10 @@ void startProgram() {
   mainStage.events.objectRightPressed = onSpriteRightPressed;
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   mainStage.events.wheel = onWheel;
-  sliderTimer.onTick = onSliderTick;
   menuHoldTimer.onTick = onMenuHoldTick;
   penTimer.onTick = penTimerTick;
   mainTimer.onTick = onMainTick;
+  sliderTimer.onTick = onSliderTimer;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
   p.showCaptureWindow();
@@ -120,6 +122,9 @@ void onCaptureWindowWillBeDestroyed() {
 }
 
 void onStageRightPressed(int x, int y, int) {
+  // A menu opened in the middle of a stroke would take the left button's release: the stroke
+  // ends here, or the pointer would stay held inside the selection.
+  if (strokeInProgress()) releaseStroke();
   if (rightClickActs(mainStage.hitTest(x, y))) {
     menuHoldTimer.setPeriod(kMenuHoldMs);
     return;

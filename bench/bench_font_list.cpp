@@ -13,7 +13,7 @@
 #include "panel/font_list.h"
 #include "panel/panel.h"
 #include "state/globals.h"
-#include "toolbar/pointer_dispatch.h"
+#include "panel/slider.h"
 
 namespace {
 
@@ -95,9 +95,9 @@ void thumbDragTick(benchmark::State& state) {
   const int step = static_cast<int>(20 * fontList.pixelsPerItem) + 1;
   for (int pass = 0; pass < 2; ++pass) {
     p.fake.movePointer(t.x, t.y + step);
-    onSliderTick();
+    onSliderTimer();
     p.fake.movePointer(t.x, t.y);
-    onSliderTick();
+    onSliderTimer();
   }
   p.paint();
   bool down = false;
@@ -105,7 +105,7 @@ void thumbDragTick(benchmark::State& state) {
   for (auto _ : state) {
     down = !down;
     p.fake.movePointer(t.x, down ? t.y + step : t.y);
-    onSliderTick();
+    onSliderTimer();
     area += p.paint();
   }
   state.counters["px_per_event"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);

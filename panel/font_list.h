@@ -11,6 +11,8 @@
 inline constexpr int kSizeList = 1;
 inline constexpr int kFaceList = 2;
 inline constexpr int kRowsShown = 10;
+// sliderTimer's period while the thumb is dragged.
+inline constexpr int kSliderListThumb = 4;
 
 // Opens the size or face list under (or, without room, above) the font boxes, right-aligned with
 // the box it belongs to, scrolled so that the chosen item shows.

@@ -3,6 +3,7 @@
 #include "panel/panel.h"
 
 #include "annotation/text_tool.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/picture_helpers.h"
@@ -21,6 +22,8 @@ constexpr int kTextTool = 8;
 constexpr const char* kUiFace = "微软雅黑";
 constexpr const char* kLoadingText = "工具正在载入";
 constexpr const char* kBlurLabel = "模糊度";
+constexpr int kSliderX = 57;  // the slider's track in the mosaic's panel, right of the label
+constexpr int kSliderY = 37;
 
 // Each tool's panel starts near its own toolbar button; tools with fewer controls are lower.
 struct ToolPanel {
@@ -31,11 +34,6 @@ constexpr ToolPanel kToolPanels[8] = {{0, 80}, {0, 80}, {0, 80}, {7, 55}, {37, 8
 
 int sprite(int element) { return panelSprites[static_cast<size_t>(element)]; }
 void park(int element) { mainStage.moveSprite(sprite(element), kHidden, kHidden); }
-
-void parkSlider() {
-  park(kPanelKnob);
-  park(kPanelTrack);
-}
 
 // The palette colour a tool draws with: the highlighter counts within the second set. Black
 // where the tool has no colour.
@@ -78,7 +76,7 @@ void showControls(int tool, Point at) {
     placeTextBox(true, {at.x + 5, at.y + 102});
     hideWidthItems();
     showSwatches(at, 1, 0, style.colorIndex);
-    parkSlider();
+    hideSlider();
     buildFontBoxPictures();
     showFontBoxes(at.x, at.y);
     showTextStyleItems();
@@ -89,10 +87,10 @@ void showControls(int tool, Point at) {
   showWidthItems(at, 0, style.width);
   if (tool == kMosaicTool) {
     hideSwatches();
-
+    showSlider(at.x + kSliderX, at.y + kSliderY);
   } else {
     showSwatches(at, tool == kHighlighterTool ? 2 : 1, 0, style.colorIndex);
-    parkSlider();
+    hideSlider();
   }
   hideFontBoxes();
   hideTextStyleItems();
@@ -105,7 +103,7 @@ void buildPanel() {
   for (int& id : panelSprites) id = mainStage.createSprite(kHidden, kHidden);
   makeWidthPictures(kBlack);
   buildPalette();
-
+  buildSliderKnob();
   setToolDefaults();
 }
 
@@ -140,7 +138,7 @@ void hidePanel() {
 
   hideWidthItems();
   hideSwatches();
-  parkSlider();
+  hideSlider();
   hideFontBoxes();
   hideTextStyleItems();
 }

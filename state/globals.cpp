@@ -26,6 +26,9 @@ std::array<int, 50> panelSprites;
 std::array<PanelPictures, 50> panelPictures;
 std::string shortFaceName;
 UndoHistory undoHistory;
+SliderState blurSlider;
+PictureBytes mosaicBase;
+PictureBytes mosaicPicture;
 int32_t listPressState = 0;
 int32_t hoveredListRow = -1;
 std::array<int, 5> mosaicPointers{};
@@ -68,6 +71,8 @@ void resetProgramState() {
   panelPictures = {};
   shortFaceName.clear();
   undoHistory = {};
+  blurSlider = {};
+  mosaicBase = mosaicPicture = {};
   listPressState = 0;
   hoveredListRow = -1;
   mosaicPointers = {};

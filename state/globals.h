@@ -62,6 +62,19 @@ struct PanelPictures {
   PictureBytes highlighted;  // hovered, selected, or a style toggle that is on
 };
 
+// The mosaic's blur slider. Every field is 0 until setToolDefaults; the value survives tool
+// changes and undo.
+struct SliderState {
+  int32_t value = 0;       // the mosaic's block size in pixels; set by the knob drag
+  int32_t min = 0;
+  int32_t max = 0;
+  uint32_t fillColor = 0;  // the track left of the value
+  uint32_t trackColor = 0;
+  int32_t width = 0;       // track length in pixels
+  double scale = 0;        // pixels per unit, width / (max - min); written by showSlider
+  friend bool operator==(const SliderState&, const SliderState&) = default;
+};
+
 // Snapshots of the selection picture, oldest first.
 struct UndoHistory {
   std::vector<PictureBytes> entries;
@@ -110,6 +123,9 @@ extern std::array<int, 50> panelSprites;
 extern std::array<PanelPictures, 50> panelPictures;  // by panel sprite index; set by the panel builders
 extern std::string shortFaceName;             // "" ; the text tool's face as its face box shows it
 extern UndoHistory undoHistory;
+extern SliderState blurSlider;
+extern PictureBytes mosaicBase;     // 24-bit cut of the newest snapshot when the mosaic tool was last chosen
+extern PictureBytes mosaicPicture;  // mosaicBase pixelated at blurSlider.value
 extern int32_t listPressState;  // 0; where the last press on a sprite was: 1 the drop-down list, 2 a font box while the list was open, 0 elsewhere
 extern int32_t hoveredListRow;  // -1; the list row sprite under the pointer, -1 for none
 extern std::array<int, 5> mosaicPointers;  // 0s; the platform's pointer shape codes of the mosaic rings, widths 1..5, made on first use

@@ -12,6 +12,7 @@
 #include "output/save.h"
 #include "panel/font_list.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/toolbar.h"
@@ -256,6 +257,7 @@ void onSpriteLeftPressed(int sprite) {
     drawFrame(editorState.selection, 0);
   }
   const int index = panelIndexOf(sprite);
+  if (index == kPanelKnob) sliderTimer.setPeriod(kSliderKnobDrag);
   if (index == kPanelListThumb) {
     beginThumbDrag();
     sliderTimer.setPeriod(kSliderListThumb);
@@ -277,7 +279,8 @@ void onSpriteLeftReleased(int sprite, int pressedSprite) {
     // Save and copy hid the frame at the press: a press dragged off before any drawing gives it back.
     if (editorState.currentTool == 0 && undoHistory.entries.size() == 1) drawFrame(editorState.selection, 1);
   }
-  if (pressedIndex == kPanelKnob || pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
+  if (pressedIndex == kPanelKnob) endKnobDrag();
+  if (pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
   if (pressedIndex == kPanelOk) {
     showPanelLook(kPanelOk, sprite == pressedSprite);
     commitText();
@@ -346,8 +349,4 @@ void undoLastDrawing() {
 
 void onWheel(int notches, int) {
   if (fontListOpen()) scrollFontList(notches);
-}
-
-void onSliderTick() {
-  if (sliderTimer.period() == kSliderListThumb) onThumbDragTick();
 }

@@ -10,9 +10,6 @@
 // is reachable by a click, and the menu everywhere by holding the button.
 #pragma once
 
-// sliderTimer's period while the drop-down list's thumb is dragged.
-inline constexpr int kSliderListThumb = 4;
-
 // How long a right press on a sprite with a click action is held before the menu opens.
 inline constexpr int kMenuHoldMs = 500;
 
@@ -38,5 +35,3 @@ void cancelEditing();
 void undoLastDrawing();
 // The wheel: scrolls the drop-down list while it is open.
 void onWheel(int notches, int keys);
-// sliderTimer's handler: the list's thumb follows the pointer while it is dragged.
-void onSliderTick();

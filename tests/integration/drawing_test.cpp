@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "annotation/drawing_engine.h"
+#include "annotation/mosaic.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "art.h"
@@ -108,6 +109,20 @@ TEST(Drawing, EachToolInksItsShapeAndLeavesTheRestAlone) {
     ASSERT_EQ(undoHistory.entries.size(), 2u);
     EXPECT_EQ(pixelsOf(newestSnapshot(undoHistory)), pixelsOf(shown));
   }
+}
+
+// The mosaic pen paints the pixelated picture at the same place, tiled from the picture's origin.
+TEST(Drawing, TheMosaicPenPaintsThePixelatedPictureInPlace) {
+  Session s(patternBmp(640, 480));
+  s.chooseTool(7, 3, 0);
+  ASSERT_FALSE(mosaicPicture.empty());
+  const auto before = pixelsOf(s.shown());
+  s.drag({{20, 40}, {200, 40}});
+  const PictureBytes shown = s.shown();
+  for (int x = 24; x <= 196; x += 7)
+    for (int y = 36; y <= 44; y += 4) EXPECT_EQ(at(shown, x, y), at(mosaicPicture, x, y)) << x << "," << y;
+  EXPECT_EQ(at(shown, 100, 60), before[static_cast<size_t>(60 * 401 + 100)]);
+  EXPECT_EQ(undoHistory.entries.size(), 2u);
 }
 
 TEST(Drawing, ADragBackwardsDrawsTheSameShapeAsForwards) {
@@ -252,7 +267,7 @@ TEST(Drawing, ThePointerStaysInsideTheSelectionForTheStrokeOnly) {
   EXPECT_EQ(s.fake.pointerPosition(), (Point{600, 450}));
 }
 
-TEST(Drawing, AStrokeEndsWhateverTheButtonIsReleasedOverAndWhenTheWindowCloses) {
+TEST(Drawing, AStrokeEndsWhateverTheButtonIsReleasedOverAtARightPressAndWhenTheWindowCloses) {
   Session s(solidBmp(640, 480, kGround));
   s.chooseTool(1, 1, 2);
   s.fake.press(PointerButton::Left, 200, 200);
@@ -265,6 +280,15 @@ TEST(Drawing, AStrokeEndsWhateverTheButtonIsReleasedOverAndWhenTheWindowCloses) 
   EXPECT_EQ(penTimer.period(), 0);
   EXPECT_FALSE(s.fake.confinement);
   EXPECT_EQ(undoHistory.entries.size(), 2u);
+  // A right press in the middle of a stroke (its menu would take the left release) ends it.
+  s.fake.press(PointerButton::Left, 200, 200);
+  s.fake.movePointer(230, 230);
+  s.fake.press(PointerButton::Right, 230, 230);
+  EXPECT_EQ(penTimer.period(), 0);
+  EXPECT_FALSE(s.fake.confinement);
+  EXPECT_EQ(undoHistory.entries.size(), 3u);
+  s.fake.release(PointerButton::Right, 230, 230);
+  s.fake.release(PointerButton::Left, 230, 230);
   // Esc in the middle of a stroke lets the pointer go.
   s.fake.press(PointerButton::Left, 200, 200);
   ASSERT_TRUE(s.fake.confinement);
