@@ -338,6 +338,11 @@ void followStroke() {
   if (penTimer.period() == 1) penTimerTick();
 }
 
+void publishWorkArea(const PixelBox& area) {
+  showWorkImage();
+  publishWorkImage(area);
+}
+
 bool strokeInProgress() { return penTimer.period() == 1 || penTimer.period() == 5 || penTimer.period() == 6; }
 
 void resetStrokeState() {

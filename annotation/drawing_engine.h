@@ -51,6 +51,9 @@ void endStroke();
 void pressOnPicture(Point screenPoint);
 void releaseStroke();
 bool strokeInProgress();
+// Shows what workImage holds in `area` on the selection sprite, repainting only that: for a
+// drawing made outside a stroke (the text tool's).
+void publishWorkArea(const PixelBox& area);
 // Every pointer move during a stroke is a step of its own: a quick hand draws the path it took,
 // not the straight lines between timer ticks.
 void followStroke();

@@ -1,5 +1,6 @@
 #include "annotation/text_tool.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_globals.h"
 #include "annotation/undo_history.h"
 #include "panel/panel.h"
@@ -11,15 +12,12 @@ namespace {
 constexpr int kTextTool = 8;
 constexpr float kLayoutExtent = 10000;  // the layout box reaches far past any picture
 
-// COLORREF 0x00BBGGRR and an alpha to the drawing layer's 0xAARRGGBB.
-uint32_t argbOf(uint32_t colour, uint32_t alpha) {
-  return alpha << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
-
-// The surface as the user sees it: the selection sprite shows workImage.
-void publishSurface() {
-  const PictureBytes picture = workImage.saveToPicture();
-  if (!picture.empty()) mainStage.setSpritePicture(selectionSprite, picture);
+// Takes the unconfirmed text off workImage, repainting only where it was.
+void eraseText() {
+  if (textInk.empty()) return;
+  workImage.copyAreaFrom(baseImage, textInk);
+  publishWorkArea(textInk);
+  textInk = {};
 }
 
 int styleBits(const TextStyle& t) {
@@ -39,14 +37,19 @@ void applyTextStyle() {
   const int tool = editorState.currentTool;
   const int index = tool >= 1 && tool <= 8 ? toolStyles[static_cast<size_t>(tool - 1)].colorIndex : 0;
   const uint32_t colour = index >= 1 && index <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(index - 1)] : 0;
-  textBrush.createSolid(argbOf(colour, 255));
+  textBrush.createSolid(colorToArgb(colour, 255));
   const TextStyle& t = toolStyles[kTextTool - 1].textStyle;
   textFont.createFont(t.face, static_cast<float>(t.size), styleBits(t));
 }
 
+// The text drawn before is erased by putting back its box only: outside it workImage holds
+// baseImage already. What is repainted is the old box and the new one.
 void renderText(Point pictureXY) {
   textAnchor = pictureXY;
-  workGraphics.drawImage(baseImage, 0, 0);
+  if (editorState.surfaceState != kSurfacePrepared) return;
+  const PixelBox before = textInk;
+  if (!before.empty()) workImage.copyAreaFrom(baseImage, before);
+  workGraphics.takeTouchedArea();
   textRect = {static_cast<float>(pictureXY.x), static_cast<float>(pictureXY.y), kLayoutExtent, kLayoutExtent};
   {
     const GdipStringFormat format;
@@ -56,22 +59,20 @@ void renderText(Point pictureXY) {
     const GdipStringFormat format;
     workGraphics.drawString(platform().textBoxText(), textFont, textBrush, textRect, format);
   }
-  publishSurface();
+  textInk = workGraphics.takeTouchedArea();
+  publishWorkArea(unite(before, textInk));
 }
 
 void commitText() {
   if (textState != kTextEditing) return;
   pushSnapshot(undoHistory, workImage.saveToPicture());
-  baseImage.loadFromPicture(workImage.saveToPicture());
+  if (!textInk.empty()) baseImage.copyAreaFrom(workImage, textInk);
+  textInk = {};
   textState = kTextSettled;
 }
 
-// Only an unconfirmed text leaves workImage differing from baseImage between strokes.
 void discardText() {
-  if (textState == kTextEditing) {
-    workGraphics.drawImage(baseImage, 0, 0);
-    publishSurface();
-  }
+  if (textState == kTextEditing) eraseText();
   textState = kTextSettled;
 }
 

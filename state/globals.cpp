@@ -37,6 +37,7 @@ FontListState fontList;
 int32_t textState = 0;
 Point textAnchor;
 RectF textRect;
+PixelBox textInk;
 GdipToken startupGdiplusToken = 0;
 GdipToken windowGdiplusToken = 0;
 
@@ -81,6 +82,7 @@ void resetProgramState() {
   textState = 0;
   textAnchor = {};
   textRect = {};
+  textInk = {};
   startupGdiplusToken = windowGdiplusToken = 0;
   resetStrokeState();
   resetGdipInstances();

@@ -134,6 +134,7 @@ extern FontListState fontList;
 extern int32_t textState;  // 0 at start; 10 while a placed text is unconfirmed, 11 once confirmed or discarded
 extern Point textAnchor;   // picture pixels: where the unconfirmed text was last drawn
 extern RectF textRect;     // the text's layout box; after measuring, its bounds
+extern PixelBox textInk;   // where the unconfirmed text was drawn on workImage; empty for none
 extern GdipToken startupGdiplusToken;  // taken at program start, never released
 extern GdipToken windowGdiplusToken;   // taken on the first activation, released on destruction
 
