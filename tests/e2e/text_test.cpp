@@ -86,7 +86,12 @@ TEST_F(Text, TypedTextStandsOnTheCopiedPictureWhereTheUserClicked) {
   const Box line{at.x, at.y, 150, 24};
   ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), line) > 25; })) << "the typed word on the picture";
   const int ascii = inkWidth(x.grabRoot(), line);
-  Process cjk = x.spawn({"xdotool", "type", "--delay", "20", "截图"});
+  // Chinese keys on two spare keycodes that stay bound: typing keysyms the keyboard lacks binds
+  // them for one key press only, and a program that reads the keyboard map late under load finds
+  // them gone.
+  Process map = x.spawn({"xmodmap", "-e", "keycode 250 = U622A", "-e", "keycode 251 = U56FE"});
+  ASSERT_EQ(map.waitExit(), 0) << map.stderrText();
+  Process cjk = x.spawn({"xdotool", "key", "U622A", "U56FE"});  // 截图
   ASSERT_EQ(cjk.waitExit(), 0) << cjk.stderrText();
   ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), line) > ascii + 20; })) << "two Chinese characters more";
 
