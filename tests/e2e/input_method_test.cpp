@@ -10,6 +10,8 @@
 #include "harness.h"
 #include "test_scene.h"
 
+#include <X11/Xlib.h>  // last: its macros clash with ordinary names
+
 using namespace orvex::e2e;
 
 namespace {
@@ -30,6 +32,19 @@ int inkWidth(const RootImage& image, const Box& box) {
         break;
       }
   return first < 0 ? 0 : last - first + 1;
+}
+
+// Whether the keyboard focus is in a shown child window of the capture window: the text box.
+bool focusInChildOf(XSession& x, WindowId window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool found = false;
+  if (XQueryTree(x.display(), window, &root, &parent, &children, &count) && children) {
+    for (unsigned i = 0; i < count && !found; ++i)
+      found = x.isViewable(children[i]) && x.waitForFocusIn(children[i], std::chrono::milliseconds(0));
+    XFree(children);
+  }
+  return found;
 }
 
 bool installed(const char* path) { return access(path, X_OK) == 0; }
@@ -71,7 +86,8 @@ TEST(InputMethod, PinyinCommittedInTheBoxStandsOnThePicture) {
   ASSERT_TRUE(client.started());
   x.movePointer({560, 500});
   Process orvex = x.spawn({orvexBinary()}, {{"QT_IM_MODULE", "ibus"}, {"DBUS_SESSION_BUS_ADDRESS", bus}});
-  ASSERT_NE(x.waitForFullScreenWindow("ORVEX"), 0u) << orvex.stderrText();
+  const WindowId capture = x.waitForFullScreenWindow("ORVEX");
+  ASSERT_NE(capture, 0u) << orvex.stderrText();
   const Box region{130, 150, 321, 203};  // over the red window
   x.drag({region.x, region.y}, {region.right() - 1, region.bottom() - 1});
   const Point bar{region.right() - 1 - kBarWidth, region.bottom() - 1 + 5};
@@ -82,6 +98,7 @@ TEST(InputMethod, PinyinCommittedInTheBoxStandsOnThePicture) {
 
   const Point at{region.x + 10, region.y + 10};
   x.click(at);
+  ASSERT_TRUE(waitUntil([&] { return focusInChildOf(x, capture); })) << "keys typed now would miss the box";
   x.tapKeys({XK_Control_L, XK_a});
   x.typeText("nihao");
   x.tapKey(XK_space);  // the first candidate: 你好

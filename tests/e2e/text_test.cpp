@@ -10,6 +10,8 @@
 #include "harness.h"
 #include "test_scene.h"
 
+#include <X11/Xlib.h>  // last: its macros clash with ordinary names
+
 using namespace orvex::e2e;
 
 namespace {
@@ -49,6 +51,18 @@ RootImage decodePng(XSession& x, const std::string& file, int w, int h) {
   return RootImage(w, h, std::move(pixels));
 }
 
+// The capture window's child windows: the text box is one of its own.
+std::vector<WindowId> childrenOf(XSession& x, WindowId window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<WindowId> out;
+  if (XQueryTree(x.display(), window, &root, &parent, &children, &count) && children) {
+    out.assign(children, children + count);
+    XFree(children);
+  }
+  return out;
+}
+
 class Text : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,17 +70,33 @@ class Text : public ::testing::Test {
     client = x.startTestClient();
     ASSERT_TRUE(client.started());
     x.movePointer({560, 500});
+    // Two Chinese characters on spare keycodes, bound before the program reads the keyboard
+    // map: typing a keysym the map lacks binds it for one press only, and a program that reads
+    // the changed map late, under load, finds it gone again.
+    Process map = x.spawn({"xmodmap", "-e", "keycode 250 = U622A", "-e", "keycode 251 = U56FE"});
+    ASSERT_EQ(map.waitExit(), 0) << map.stderrText();
     before = x.grabRoot();
     orvex = x.spawn({orvexBinary()});
-    ASSERT_NE(x.waitForFullScreenWindow("ORVEX"), 0u) << orvex.stderrText();
+    capture = x.waitForFullScreenWindow("ORVEX");
+    ASSERT_NE(capture, 0u) << orvex.stderrText();
     x.drag({region.x, region.y}, {region.right() - 1, region.bottom() - 1});
     ASSERT_TRUE(waitUntil([&] { return x.grabRoot().pixel(bar.x + 1, bar.y) == (Rgb{255, 255, 255}); }));
     x.click(buttonCentre(bar, 8));
     // The text box below the panel's controls, showing its initial text.
     ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), textBox) > 100; })) << orvex.stderrText();
   }
+  // Keys typed before the box has the keyboard go to the capture window: wait for the focus in
+  // the box's own window.
+  bool boxHasFocus() {
+    return waitUntil([&] {
+      for (WindowId child : childrenOf(x, capture))
+        if (x.isViewable(child) && x.waitForFocusIn(child, std::chrono::milliseconds(0))) return true;
+      return false;
+    });
+  }
   XSession x;
   Process client, orvex;
+  WindowId capture = 0;
   RootImage before;
   // Over the red window, above its green child.
   const Box region{130, 150, 321, 203};
@@ -80,17 +110,17 @@ class Text : public ::testing::Test {
 
 TEST_F(Text, TypedTextStandsOnTheCopiedPictureWhereTheUserClicked) {
   const Point at{region.x + 10, region.y + 10};
-  x.click(at);
+  x.click(at);  // the box's initial text on the picture
+  const Box line{at.x, at.y, 150, 24};
+  ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), line) > 100; }));
+  ASSERT_TRUE(boxHasFocus());
   x.tapKeys({XK_Control_L, XK_a});
   x.typeText("Hello");
-  const Box line{at.x, at.y, 150, 24};
-  ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), line) > 25; })) << "the typed word on the picture";
+  ASSERT_TRUE(waitUntil([&] {
+    const int w = inkWidth(x.grabRoot(), line);
+    return w > 25 && w < 60;
+  })) << "the typed word in place of the initial text";
   const int ascii = inkWidth(x.grabRoot(), line);
-  // Chinese keys on two spare keycodes that stay bound: typing keysyms the keyboard lacks binds
-  // them for one key press only, and a program that reads the keyboard map late under load finds
-  // them gone.
-  Process map = x.spawn({"xmodmap", "-e", "keycode 250 = U622A", "-e", "keycode 251 = U56FE"});
-  ASSERT_EQ(map.waitExit(), 0) << map.stderrText();
   Process cjk = x.spawn({"xdotool", "key", "U622A", "U56FE"});  // 截图
   ASSERT_EQ(cjk.waitExit(), 0) << cjk.stderrText();
   ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), line) > ascii + 20; })) << "two Chinese characters more";
