@@ -35,8 +35,6 @@ TextBox::~TextBox() = default;
 void TextBox::create(QWindow& parent, qreal ratio, int width, int height, const std::string& text) {
   parent_ = &parent;
   ratio_ = ratio > 0 ? ratio : 1;
-  width_ = width;
-  height_ = height;
   edit_ = std::make_unique<QPlainTextEdit>();
   edit_->setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
   edit_->setPlainText(QString::fromStdString(text));

@@ -32,6 +32,5 @@ class TextBox {
   std::unique_ptr<QObject> escapeFilter_;
   QWindow* parent_ = nullptr;
   qreal ratio_ = 1;
-  int width_ = 0, height_ = 0;
   bool shown_ = false;
 };
