@@ -18,6 +18,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "platform/x11/reference_window.h"
 #include "platform/x11/screen_grab.h"
 #include "ui/image_codecs.h"
 #include "platform/x11/window_list.h"
