@@ -87,7 +87,25 @@ bool darkenedBy(Rgb shown, Rgb beneath, int alpha) {
 }
 
 // Left and right of the window, halfway down, and above and below it, halfway across: the outer
-// ring at alpha 50, the inner one at 100.
+// ring at alpha 50, the inner one at 100. Beneath them lies what `beneath` shows there, or,
+// without it, what the screen shows a few pixels further out.
+bool ringsAround(const RootImage& now, const Box& b, const RootImage* beneath = nullptr) {
+  bool all = true;
+  const auto under = [&](Point p) {
+    if (beneath) return beneath->pixel(p);
+    return now.pixel(p.x + (p.x < b.x ? -8 : p.x >= b.right() ? 8 : 0), p.y + (p.y < b.y ? -8 : p.y >= b.bottom() ? 8 : 0));
+  };
+  for (int side = 0; side < 4; ++side) {
+    const Point outer = side == 0 ? Point{b.x - 2, b.y + b.h / 2}
+                        : side == 1 ? Point{b.right() + 1, b.y + b.h / 2}
+                        : side == 2 ? Point{b.x + b.w / 2, b.y - 2}
+                                    : Point{b.x + b.w / 2, b.bottom() + 1};
+    const Point inner{outer.x + (side == 0 ? 1 : side == 1 ? -1 : 0), outer.y + (side == 2 ? 1 : side == 3 ? -1 : 0)};
+    all = all && darkenedBy(now.pixel(outer), under(outer), 50) && darkenedBy(now.pixel(inner), under(inner), 100);
+  }
+  return all;
+}
+
 void expectRingsAround(const RootImage& now, const RootImage& beneath, const Box& b) {
   const Point outer[] = {{b.x - 2, b.y + b.h / 2}, {b.right() + 1, b.y + b.h / 2}, {b.x + b.w / 2, b.y - 2},
                          {b.x + b.w / 2, b.bottom() + 1}};
@@ -232,6 +250,25 @@ TEST(Reference, WithACompositorItsShadowFollowsADragAndEscEndsTheProgram) {
     for (int x0 = 0; x0 < moved.w; x0 += 5)
       ASSERT_EQ(now.pixel(moved.x + x0, moved.y + y), p.before.pixel(kRegion.x + x0, kRegion.y + y)) << x0 << "," << y;
 
+  ASSERT_TRUE(x.waitForFocusIn(p.window));
+  x.tapKey(XK_Escape);
+  EXPECT_EQ(p.orvex.waitExit(), 0) << p.orvex.stderrText();
+}
+
+TEST(Reference, ACompositorThatComesLaterBringsTheShadow) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process client = x.startTestClient();
+  ASSERT_TRUE(client.started());
+  Pinned p = pin(x);
+  ASSERT_NE(p.window, 0u) << p.orvex.stderrText();
+  ASSERT_TRUE(waitUntil([&] { return !firstDifference(x.grabRoot(), p.before, std::nullopt); })) << "no shadow yet";
+  Process compositor = x.spawn({"xcompmgr"});
+  ASSERT_TRUE(compositor.started()) << compositor.error();
+  EXPECT_TRUE(waitUntil([&] { return ringsAround(x.grabRoot(), kRegion); })) << "the shadow once xcompmgr composes";
+  compositor.kill();
+  EXPECT_TRUE(waitUntil([&] { return !firstDifference(x.grabRoot(), p.before, std::nullopt); }))
+      << "gone with the compositor, leaving no black frame";
   ASSERT_TRUE(x.waitForFocusIn(p.window));
   x.tapKey(XK_Escape);
   EXPECT_EQ(p.orvex.waitExit(), 0) << p.orvex.stderrText();
