@@ -6,6 +6,7 @@
 #include "output/copy.h"
 #include "output/save.h"
 #include "state/globals.h"
+#include "state/state_words.h"
 #include "ui/platform.h"
 
 namespace {
@@ -26,12 +27,13 @@ const std::vector<std::string>& referenceMenuItems() {
   return items;
 }
 
+// The editing is entered as far as pinning needs it: the picture in the history, the frame
+// hidden. The drawing surface is not prepared: nothing is drawn on the selection after this, and
+// loading it costs more than everything else pinning does (a third of a second at 3840 x 2160).
 void openReferenceWindow() {
-  enterEditing(false);
-  if (undoHistory.entries.empty()) {
-    pushSnapshot(undoHistory, selectionPicture);
-    drawFrame(editorState.selection, 0);
-  }
+  editorState.mode = kModeAnnotate;
+  if (undoHistory.entries.empty()) pushSnapshot(undoHistory, selectionPicture);
+  drawFrame(editorState.selection, 0);
   // The clipboard keeps a copy for the user; the window takes the picture straight from the
   // history, which no other program can replace in between.
   copyPictureToClipboard(newestSnapshot(undoHistory));

@@ -3,35 +3,45 @@
 // the window manager from a left press anywhere, and carries a drop shadow.
 #pragma once
 
-#include <QImage>
-#include <QRasterWindow>
+#include <QBackingStore>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
 #include "ui/geometry.h"
+#include "ui/picture.h"
 
 class CompositorWatch;
 
-class ReferenceWindow : public QRasterWindow {
+class ReferenceWindow : public QWindow {
  public:
-  // The picture's top-left pixel goes to `at`, device pixels of the screen.
-  ReferenceWindow(QImage picture, Point at);
+  // A BMP; its top-left pixel goes to `at`, device pixels of the screen.
+  ReferenceWindow(PictureBytes picture, Point at);
   ~ReferenceWindow() override;
   std::function<void()> rightPressed;
   std::function<void()> closeRequested;
-  // Called when the first frame is on screen.
+  // Called when the first frame has gone to the screen.
   std::function<void()> firstPainted;
 
  protected:
-  void paintEvent(QPaintEvent* e) override;
+  void exposeEvent(QExposeEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void exposeEvent(QExposeEvent* e) override;
 
  private:
-  QImage picture_;
-  QPoint wanted_;          // logical position asked for
+  void paint(const QRegion& region);
+  PictureBytes picture_;
+  QBackingStore store_;
+  QPoint wanted_;  // logical position asked for
   bool placeChecked_ = false;
   std::unique_ptr<CompositorWatch> compositor_;
 };
+
+// Puts the picture's pixels of the device-pixel rectangle `area` into `target` (32-bit, its
+// pixel (x, y) showing picture pixel (x, y)), straight from the BMP rows, or from the rows of the
+// picture a deferred crop is cut from, without making the crop's bytes. Target pixels beyond
+// the picture get `background`. Nothing for a picture that is not a 24- or 32-bit BMP.
+void putPictureRows(const PictureBytes& picture, uint32_t* target, int targetStride, const PixelBox& area,
+                    uint32_t background);
