@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/x11/x11_platform.h"
 #include "platform/x11/x_stacking.h"
 #include "reference/shadow_picture.h"
 
@@ -95,6 +96,7 @@ void WindowShadow::place(bool ownerShown) {
     picture_.setDevicePixelRatio(ratio);
     stale_ = false;
     ++renders_;
+    traceStartup("shadow drawn");
     // Only the rings belong to the window: the owner's rectangle is cut out of it, so nothing
     // of the shadow can ever lie over the owner, composed or not.
     const int s = static_cast<int>(std::ceil(size_ / ratio));
