@@ -22,6 +22,15 @@ traced() { awk -v what="$2" '$0 ~ what {print $1; exit}' "$1"; }
 cpu_ms() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.1f", s / 1e6}'; }
 # Waits until the command succeeds, 10 s at most.
 await() { for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done; return 1; }
+focused() { xdotool search --pid "$1" --onlyvisible --name ORVEX 2>/dev/null | grep -qx "$(xdotool getwindowfocus 2>/dev/null)"; }
+# Esc once the pinned window has the keyboard; the program is ended outright if that fails.
+finish() {
+  await focused "$pid" || true
+  xdotool key Escape
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 pinned_at() { xdotool search --pid "$1" --onlyvisible --name ORVEX getwindowgeometry --shell 2>/dev/null | grep -q "^X=$2$"; }
 
 start_x() {
@@ -66,7 +75,7 @@ for size in $sizes; do
     pin $(( w / 3 )) $(( h / 3 ))
     chosen=$(traced "$scratch/trace" "menu closed"); painted=$(traced "$scratch/trace" "reference window painted")
     [ -n "$chosen" ] && [ -n "$painted" ] && awk -v a="$chosen" -v b="$painted" 'BEGIN {printf "%.1f\n", b - a}' >> "$scratch/open.txt"
-    xdotool key Escape; wait "$pid" 2>/dev/null || true
+    finish
   done
   kill %openbox %Xvfb 2>/dev/null || true; wait 2>/dev/null || true
   echo "== pinning a ${size} selection, $(wc -l < "$scratch/open.txt") runs"
@@ -75,12 +84,13 @@ done
 
 start_x 1920x1080
 for compositor in none xcompmgr; do
-  : > "$scratch/drag.txt"; : > "$scratch/draws.txt"
+  : > "$scratch/drag.txt"; : > "$scratch/draws.txt"; : > "$scratch/shown.txt"
   if [ $compositor = xcompmgr ]; then xcompmgr >/dev/null 2>&1 & cm=$!; sleep 1; fi
   for _ in $(seq "$runs"); do
     pin 400 300 1199 899
     await pinned_at "$pid" 400 || true
     before_draws=$(grep -c "shadow drawn" "$scratch/trace" || true)
+    echo "$before_draws" >> "$scratch/shown.txt"
     xdotool mousemove 800 600 mousedown 1
     # The window manager has the move once the window follows the pointer.
     for i in $(seq 50); do xdotool mousemove $(( 801 + i % 3 )) 600; pinned_at "$pid" 400 || break; sleep 0.02; done
@@ -94,10 +104,10 @@ for compositor in none xcompmgr; do
     pinned_at "$pid" 400 && echo "the window did not move" >&2
     awk -v a="$cpu0" -v b="$cpu1" 'BEGIN {printf "%.1f\n", b - a}' >> "$scratch/drag.txt"
     echo $(( $(grep -c "shadow drawn" "$scratch/trace" || true) - before_draws )) >> "$scratch/draws.txt"
-    xdotool key Escape; wait "$pid" 2>/dev/null || true
+    finish
   done
   [ $compositor = xcompmgr ] && { kill $cm; wait $cm 2>/dev/null || true; }
   echo "== dragging the pinned 800x600 window by 200 moves, compositor: $compositor, $runs runs"
   echo "program CPU, ms: $(stats < "$scratch/drag.txt")"
-  echo "shadow drawn during the drag: $(stats < "$scratch/draws.txt")"
+  echo "shadow drawn before the drag (shown): $(stats < "$scratch/shown.txt"), during it: $(stats < "$scratch/draws.txt")"
 done
