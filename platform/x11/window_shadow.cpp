@@ -25,7 +25,7 @@ QImage toImage(ShadowPicture picture) {
 }  // namespace
 
 WindowShadow::WindowShadow(QWindow* owner) : owner_(owner) {
-  // Owned by the owner, so it goes with it; the owner relation also keeps it above the owner.
+  // Owned by the owner, so it goes with it.
   QObject::setParent(owner);
   setTransientParent(owner);
   // Out of the window manager's hands: a managed window would get a frame that takes the clicks

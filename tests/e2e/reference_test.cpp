@@ -218,24 +218,21 @@ TEST(Reference, WithACompositorItsShadowFollowsADragAndEscEndsTheProgram) {
   expectRingsAround(x.grabRoot(), p.before, kRegion);
 
   // Dragged by its middle. The window manager takes the move over a moment after the press, from
-  // where the pointer is then: the pointer is nudged until the window follows, and the window
-  // must then move exactly as far as the pointer does.
+  // where the pointer is then; its move cursor shows when it has. The pointer waits for that,
+  // and the window must then move exactly as far as the pointer does.
   const Point middle{kRegion.x + kRegion.w / 2, kRegion.y + kRegion.h / 2};
   x.movePointer(middle);
+  const auto hand = x.pointerLook();
+  ASSERT_TRUE(hand.has_value());
   x.press();
-  Point nudged = middle;
-  std::optional<Box> box;
   ASSERT_TRUE(waitUntil([&] {
-    nudged.x = middle.x + 1 + (nudged.x - middle.x) % 3;
-    x.movePointer(nudged);
-    box = x.rootBox(p.window);
-    return box && box->x != kRegion.x;
-  })) << "the window manager moves the window";
-  const Point start{nudged.x - (box->x - kRegion.x), nudged.y - (box->y - kRegion.y)};
+    const auto look = x.pointerLook();
+    return look && (look->width != hand->width || look->height != hand->height || !(look->hotSpot == hand->hotSpot));
+  })) << "the window manager's move cursor";
   // The whole way at once: openbox holds a window back briefly at the edges it passes.
   const Point to{middle.x + 70, middle.y + 350};
   x.movePointer(to);
-  const Box moved{kRegion.x + to.x - start.x, kRegion.y + to.y - start.y, kRegion.w, kRegion.h};
+  const Box moved{kRegion.x + 70, kRegion.y + 350, kRegion.w, kRegion.h};
   EXPECT_TRUE(waitUntil([&] { return x.rootBox(p.window) == moved; }))
       << "at " << x.rootBox(p.window)->x << "," << x.rootBox(p.window)->y << " for " << moved.x << "," << moved.y;
   x.release();
