@@ -11,6 +11,7 @@
 #include "capture/snapshot.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
+#include "reference/reference_window.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/font_alias.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+constexpr int kMenuIndexTakeReference = 0;
 constexpr int kMenuIndexCancel = 2;
 constexpr int kMenuIndexAbout = 4;
 constexpr uint32_t kFrameColor = 0xffae00;  // R 0, G 174, B 255: a light blue
@@ -135,9 +137,10 @@ void onStageRightPressed(int x, int y, int) {
 
 void openCaptureMenu() {
   switch (platform().popupMenu(kMenuTitle, captureMenuItems())) {
+    case kMenuIndexTakeReference: openReferenceWindow(); break;
     case kMenuIndexCancel: onMenuCancel(); break;
     case kMenuIndexAbout: onMenuAbout(); break;
-    default: break;  // dismissed; taking a reference image needs the reference window
+    default: break;  // dismissed
   }
 }
 

@@ -85,6 +85,17 @@ class Platform {
   // capture window was closed ends the program with exit code 0.
   virtual void holdProgram() = 0;
   virtual void releaseProgram() = 0;
+  // The reference window: a borderless window without a taskbar entry that shows `picture` (a
+  // BMP) at its natural size with its top-left pixel at (x, y), with a soft shadow where the
+  // desktop can show one. A left press anywhere drags it. While it is open it holds the program
+  // (holdProgram); closeReferenceWindow takes it away and releases the hold. False when it
+  // cannot be made. Only one is open at a time.
+  virtual bool openReferenceWindow(int x, int y, const PictureBytes& picture) = 0;
+  virtual void closeReferenceWindow() = 0;
+  // Raised by the platform: a right press on the reference window, and a request to close it
+  // (Esc, the window manager).
+  std::function<void()> referenceWindowRightPressed;
+  std::function<void()> referenceWindowCloseRequested;
   // Raised by the platform: the window's first activation, its first frame on screen, and its
   // destruction.
   std::function<void()> captureWindowActivated;

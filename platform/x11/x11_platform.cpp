@@ -18,6 +18,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "platform/x11/reference_window.h"
 #include "platform/x11/screen_grab.h"
 #include "ui/image_codecs.h"
 #include "platform/x11/window_list.h"
@@ -431,6 +432,7 @@ int X11Platform::popupMenu(const std::string& title, const std::vector<std::stri
   for (const std::string& item : items)
     actions.push_back(item == "-" ? menu.addSeparator() : menu.addAction(QString::fromStdString(item)));
   QAction* chosen = menu.exec(QCursor::pos());
+  traceStartup("menu closed");
   for (size_t i = 0; i < actions.size(); ++i)
     if (chosen && actions[i] == chosen) return static_cast<int>(i);
   return -1;

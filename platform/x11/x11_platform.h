@@ -20,6 +20,7 @@
 #include "ui/platform.h"
 
 class QTimer;
+class ReferenceWindow;
 class X11Platform;
 
 class CaptureWindow : public QWindow {
@@ -98,6 +99,10 @@ class X11Platform : public Platform {
   void setClipboard(std::vector<ClipboardFormat> formats) override;
   // The child serving the newest clipboard contents; -1 before a copy.
   pid_t clipboardServer() const { return clipboardServer_; }
+  // reference_window_x11.cpp
+  bool openReferenceWindow(int x, int y, const PictureBytes& picture) override;
+  void closeReferenceWindow() override;
+  ReferenceWindow* referenceWindow() const { return reference_.get(); }
   std::vector<PlatformWindow> topLevelWindows() override;
   PictureBytes snapshotScreenArea(int x, int y, int width, int height) override;
   std::vector<std::string> fontFamilies() const override;
@@ -132,6 +137,7 @@ class X11Platform : public Platform {
   ScreenSize screenSize_;     // the whole X screen, device pixels
   ScreenSize requestedSize_;  // the capture window's size as the program asked for it
   std::unique_ptr<CaptureWindow> window_;
+  std::unique_ptr<ReferenceWindow> reference_;
   std::unique_ptr<TextBox> textBox_;  // after window_: a child of it, so it goes first
   std::map<Timer*, QTimer*> timers_;
   std::map<Timer*, int> dozing_;  // interval of each dozing timer

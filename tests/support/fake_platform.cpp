@@ -120,6 +120,20 @@ void FakePlatform::releaseProgram() {
   if (exitCode < 0 && holds == 0 && captureWindowDestroyed) exitCode = 0;
 }
 
+bool FakePlatform::openReferenceWindow(int x, int y, const PictureBytes& picture) {
+  if (referenceWindow || !readBmpInfo(picture)) return false;
+  referenceWindow = Reference{x, y, picture};
+  ++referenceWindowsOpened;
+  holdProgram();
+  return true;
+}
+
+void FakePlatform::closeReferenceWindow() {
+  if (!referenceWindow) return;
+  referenceWindow.reset();
+  releaseProgram();
+}
+
 void FakePlatform::quit(int code) {
   exitCode = code;
   closeCaptureWindow();

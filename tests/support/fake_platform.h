@@ -42,6 +42,9 @@ class FakePlatform : public Platform {
   bool captureWindowDestroyed = false;
   int windowX = 0, windowY = 0, windowW = 0, windowH = 0;
   SpriteStage* stage = nullptr;
+  struct Reference { int x = 0, y = 0; PictureBytes picture; };
+  std::optional<Reference> referenceWindow;  // the reference window while it is open
+  int referenceWindowsOpened = 0;
   int exitCode = -1;                         // -1 until the program ends
   int holds = 0;                             // holdProgram calls not yet released
   int captureCalls = 0;
@@ -102,6 +105,8 @@ class FakePlatform : public Platform {
     clipboard = std::move(formats);
     ++clipboardSets;
   }
+  bool openReferenceWindow(int x, int y, const PictureBytes& picture) override;
+  void closeReferenceWindow() override;
   std::vector<PlatformWindow> topLevelWindows() override { return windows; }
   // The screen does not change on the fake: a snapshot is a cut of `screen`.
   PictureBytes snapshotScreenArea(int x, int y, int w, int h) override;
