@@ -92,7 +92,7 @@ for compositor in none xcompmgr; do
     before_draws=$(grep -c "shadow drawn" "$scratch/trace" || true)
     echo "$before_draws" >> "$scratch/shown.txt"
     xdotool mousemove 800 600 mousedown 1
-    # The window manager has the move once the window follows the pointer.
+    # The press is read once the window follows the pointer.
     for i in $(seq 50); do xdotool mousemove $(( 801 + i % 3 )) 600; pinned_at "$pid" 400 || break; sleep 0.02; done
     cpu0=$(cpu_ms "$pid")
     moves=()

@@ -123,9 +123,27 @@ void ReferenceWindow::paint(const QRegion& region) {
   if (firstPainted) std::exchange(firstPainted, nullptr)();
 }
 
+// The window moves itself with the pointer rather than hand the move to the window manager: a
+// manager's move starts from wherever the pointer is when it gets round to it, so a quick drag
+// lost its first stretch, or all of it when the button was up by then.
 void ReferenceWindow::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) startSystemMove();
-  else if (e->button() == Qt::RightButton && rightPressed) rightPressed();
+  if (e->button() == Qt::LeftButton) {
+    dragging_ = true;
+    dragPointer_ = e->globalPosition().toPoint();
+    dragWindow_ = position();
+  } else if (e->button() == Qt::RightButton && rightPressed) {
+    rightPressed();
+  }
+}
+
+void ReferenceWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (dragging_) setPosition(dragWindow_ + (e->globalPosition().toPoint() - dragPointer_));
+}
+
+void ReferenceWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !dragging_) return;
+  setPosition(dragWindow_ + (e->globalPosition().toPoint() - dragPointer_));
+  dragging_ = false;
 }
 
 void ReferenceWindow::keyPressEvent(QKeyEvent* e) {

@@ -1,6 +1,6 @@
 // The pinned picture: a borderless window that lies exactly over the region it was cut from,
-// shows the picture at its natural size (one picture pixel to one device pixel), is moved by
-// the window manager from a left press anywhere, and carries a drop shadow.
+// shows the picture at its natural size (one picture pixel to one device pixel), follows the
+// pointer from a left press anywhere, and carries a drop shadow.
 #pragma once
 
 #include <QBackingStore>
@@ -27,6 +27,8 @@ class ReferenceWindow : public QWindow {
   void exposeEvent(QExposeEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
@@ -36,6 +38,9 @@ class ReferenceWindow : public QWindow {
   QBackingStore store_;
   QPoint wanted_;  // logical position asked for
   bool placeChecked_ = false;
+  // A left drag: where the pointer went down and where the window was then, logical pixels.
+  bool dragging_ = false;
+  QPoint dragPointer_, dragWindow_;
   std::unique_ptr<CompositorWatch> compositor_;
 };
 

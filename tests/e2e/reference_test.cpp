@@ -217,21 +217,11 @@ TEST(Reference, WithACompositorItsShadowFollowsADragAndEscEndsTheProgram) {
       << "the shadow shown";
   expectRingsAround(x.grabRoot(), p.before, kRegion);
 
-  // Dragged by its middle. The window manager takes the move over a moment after the press, from
-  // where the pointer is then; its move cursor shows when it has. The pointer waits for that,
-  // and the window must then move exactly as far as the pointer does.
+  // Dragged by its middle at once, as a quick hand does: pressed and moved without a rest.
   const Point middle{kRegion.x + kRegion.w / 2, kRegion.y + kRegion.h / 2};
   x.movePointer(middle);
-  const auto hand = x.pointerLook();
-  ASSERT_TRUE(hand.has_value());
   x.press();
-  ASSERT_TRUE(waitUntil([&] {
-    const auto look = x.pointerLook();
-    return look && (look->width != hand->width || look->height != hand->height || !(look->hotSpot == hand->hotSpot));
-  })) << "the window manager's move cursor";
-  // The whole way at once: openbox holds a window back briefly at the edges it passes.
-  const Point to{middle.x + 70, middle.y + 350};
-  x.movePointer(to);
+  for (int i = 1; i <= 7; ++i) x.movePointer({middle.x + 10 * i, middle.y + 50 * i});
   const Box moved{kRegion.x + 70, kRegion.y + 350, kRegion.w, kRegion.h};
   EXPECT_TRUE(waitUntil([&] { return x.rootBox(p.window) == moved; }))
       << "at " << x.rootBox(p.window)->x << "," << x.rootBox(p.window)->y << " for " << moved.x << "," << moved.y;
