@@ -27,7 +27,11 @@ int styleBits(const TextStyle& t) {
 
 }  // namespace
 
+// The box is an edit control with its own window, fonts and style: made when the text tool
+// first needs it, so that the overlay's start and memory do not pay for a tool not used.
 void createTextInputBox() {
+  if (textInputBoxMade) return;
+  textInputBoxMade = true;
   Platform& p = platform();
   p.createTextBox(kTextBoxWidth, kTextBoxHeight, kInitialText);
   p.textBoxChanged = onTextBoxChanged;
@@ -45,6 +49,7 @@ void applyTextStyle() {
 // The text drawn before is erased by putting back its box only: outside it workImage holds
 // baseImage already. What is repainted is the old box and the new one.
 void renderText(Point pictureXY) {
+  createTextInputBox();
   textAnchor = pictureXY;
   if (editorState.surfaceState != kSurfacePrepared) return;
   const PixelBox before = textInk;
@@ -77,6 +82,7 @@ void discardText() {
 }
 
 void placeTextBox(bool show, Point screen) {
+  if (show) createTextInputBox();
   if (show) platform().placeTextBox(true, screen.x, screen.y);
   else platform().placeTextBox(false, -1000, -1000);
 }

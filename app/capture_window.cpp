@@ -96,7 +96,6 @@ void onCaptureWindowCreated() {
   createFrameSprites();
   buildToolbar();
   buildPanel();
-  createTextInputBox();
   assignLayers();
   editorState.mode = kModeAutoFrame;
   // The first tick now rather than a period later, so the first frame on screen already frames

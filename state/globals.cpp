@@ -34,6 +34,7 @@ int32_t hoveredListRow = -1;
 std::array<int, 5> mosaicPointers{};
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
 FontListState fontList;
+bool textInputBoxMade = false;
 int32_t textState = 0;
 Point textAnchor;
 RectF textRect;
@@ -79,6 +80,7 @@ void resetProgramState() {
   mosaicPointers = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
   fontList = {};
+  textInputBoxMade = false;
   textState = 0;
   textAnchor = {};
   textRect = {};

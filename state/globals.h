@@ -131,6 +131,7 @@ extern int32_t hoveredListRow;  // -1; the list row sprite under the pointer, -1
 extern std::array<int, 5> mosaicPointers;  // 0s; the platform's pointer shape codes of the mosaic rings, widths 1..5, made on first use
 extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window
 extern FontListState fontList;
+extern bool textInputBoxMade;  // false until the text tool first needs its box
 extern int32_t textState;  // 0 at start; 10 while a placed text is unconfirmed, 11 once confirmed or discarded
 extern Point textAnchor;   // picture pixels: where the unconfirmed text was last drawn
 extern RectF textRect;     // the text's layout box; after measuring, its bounds
