@@ -28,7 +28,6 @@ constexpr int kToolDoubleArrow = 6;
 constexpr int kToolMosaic = 7;
 constexpr int kToolText = 8;
 constexpr int kHighlighterAlpha = 150;
-constexpr int kHighlighterColours = 14;  // its colours are the palette entries after these
 
 // What the running stroke has done so far.
 struct Stroke {
@@ -42,10 +41,6 @@ Stroke stroke;
 PictureBytes shownPicture;
 
 bool is(const std::string& a, const char* b) { return a == b; }
-
-uint32_t paletteColour(int index) {  // 1-based; black for an index the panel never offers
-  return index >= 1 && index <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(index - 1)] : 0;
-}
 
 Point pictureOrigin() { return {editorState.selection.left, editorState.selection.top}; }
 
@@ -63,12 +58,11 @@ bool makePen(int tool, const ToolStyle& style) {
     case kToolEllipse:
     case kToolPen:
     case kToolDoubleArrow:
-      return strokePen.createSolidPen(colorToArgb(paletteColour(style.colorIndex), 255), width);
+      return strokePen.createSolidPen(colorToArgb(toolColour(tool), 255), width);
     case kToolHighlighter:
-      return strokePen.createSolidPen(
-          colorToArgb(paletteColour(style.colorIndex + kHighlighterColours), kHighlighterAlpha), width);
+      return strokePen.createSolidPen(colorToArgb(toolColour(tool), kHighlighterAlpha), width);
     case kToolArrow:
-      return strokePen.createSolidPen(colorToArgb(paletteColour(style.colorIndex), 255), 1);
+      return strokePen.createSolidPen(colorToArgb(toolColour(tool), 255), 1);
     case kToolMosaic:
       // Without a pixelated picture the texture has nothing to paint.
       if (!mosaicBrush.createTexture(mosaicImage)) return false;
@@ -131,6 +125,18 @@ void finishPaintStep() {
   publishWorkImage(drawn);
 }
 
+// The head cap from capPolygon: a filled outline, no stroke path.
+void makeHeadCap() {
+  capPath.createPath();
+  capPath.addPolygon(std::vector<PointF>(capPolygon.begin(), capPolygon.end()));
+  const GdipPath noStrokePath;
+  arrowHeadCap.createCustomCap(capPath, noStrokePath, kLineCapFlat, 0);
+}
+
+// An arrow at least twice its head's length gets the tapering tail; the comparison is on the
+// truncated length.
+bool arrowHasTail(double length, int headLength) { return static_cast<int>(length) + 1e-7 >= 2.0 * headLength; }
+
 // An arrow of no length has no direction for its heads: a click leaves a dot of the pen's width.
 void strokeLineOrDot(Point p) {
   if (p == strokeAnchor) {
@@ -144,20 +150,14 @@ void strokeLineOrDot(Point p) {
 void drawArrow(Point p, const ToolStyle& style) {
   const double dx = p.x - strokeAnchor.x, dy = p.y - strokeAnchor.y;
   const double length = std::sqrt(dx * dx + dy * dy);
-  const int truncated = static_cast<int>(length);
   restoreBase();
   const ArrowSize size = arrowSizes(style.width);
   capPolygon = arrowHeadPolygon(size.headLength, size.shaftWidth, length);
-  capPath.createPath();
-  capPath.addPolygon(std::vector<PointF>(capPolygon.begin(), capPolygon.end()));
-  {
-    const GdipPath noStrokePath;
-    arrowHeadCap.createCustomCap(capPath, noStrokePath, kLineCapFlat, 0);
-  }
+  makeHeadCap();
   arrowTailCap.createArrowCap(static_cast<float>(std::floor(length / 2 - size.headLength + 1)),
                               static_cast<float>(size.shaftWidth), true);
   strokePen.setCustomEndCap(arrowHeadCap);
-  if (truncated + 1e-7 >= 2.0 * size.headLength) strokePen.setCustomStartCap(arrowTailCap);
+  if (arrowHasTail(length, size.headLength)) strokePen.setCustomStartCap(arrowTailCap);
   else strokePen.setStartCap(kLineCapRound);
   strokeLineOrDot(p);
 }
@@ -166,12 +166,7 @@ void drawDoubleArrow(Point p) {
   restoreBase();
   capPolygon = {PointF{0, 1}, PointF{-2.5f, -4}, PointF{-0.5f, -3}, PointF{0, -2.75f}, PointF{0.5f, -3},
                 PointF{2.5f, -4}};
-  capPath.createPath();
-  capPath.addPolygon(std::vector<PointF>(capPolygon.begin(), capPolygon.end()));
-  {
-    const GdipPath noStrokePath;
-    arrowHeadCap.createCustomCap(capPath, noStrokePath, kLineCapFlat, 0);
-  }
+  makeHeadCap();
   strokePen.setCustomStartCap(arrowHeadCap);
   strokePen.setCustomEndCap(arrowHeadCap);
   strokeLineOrDot(p);
@@ -226,7 +221,7 @@ uint32_t colorToArgb(uint32_t colorref, int alpha) {
 
 std::array<PointF, 6> arrowHeadPolygon(int headLength, int shaftWidth, double length) {
   const double k = headLength, m = shaftWidth;
-  const bool tail = static_cast<int>(length) + 1e-7 >= 2 * k;
+  const bool tail = arrowHasTail(length, headLength);
   const auto at = [](double x, double y) { return PointF{static_cast<float>(x), static_cast<float>(y)}; };
   return {at(0, 0),
           at(-k / 2, -k - k / 8),

@@ -38,10 +38,7 @@ void createTextInputBox() {
 }
 
 void applyTextStyle() {
-  const int tool = editorState.currentTool;
-  const int index = tool >= 1 && tool <= 8 ? toolStyles[static_cast<size_t>(tool - 1)].colorIndex : 0;
-  const uint32_t colour = index >= 1 && index <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(index - 1)] : 0;
-  textBrush.createSolid(colorToArgb(colour, 255));
+  textBrush.createSolid(colorToArgb(toolColour(editorState.currentTool), 255));
   const TextStyle& t = toolStyles[kTextTool - 1].textStyle;
   textFont.createFont(t.face, static_cast<float>(t.size), styleBits(t));
 }

@@ -35,14 +35,6 @@ constexpr ToolPanel kToolPanels[8] = {{0, 80}, {0, 80}, {0, 80}, {7, 55}, {37, 8
 int sprite(int element) { return panelSprites[static_cast<size_t>(element)]; }
 void park(int element) { mainStage.moveSprite(sprite(element), kHidden, kHidden); }
 
-// The palette colour a tool draws with: the highlighter counts within the second set. Black
-// where the tool has no colour.
-uint32_t toolColour(int tool) {
-  if (tool < 1 || tool > 8) return kBlack;
-  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
-  const int entry = tool == kHighlighterTool ? 14 + index : index;
-  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
-}
 
 // The panel's top edge and side for a toolbar whose bottom edge is b. Above the bar the panel
 // needs a top strictly inside the screen; below it, 5 pixels to spare under the panel.
@@ -98,6 +90,15 @@ void showControls(int tool, Point at) {
 }
 
 }  // namespace
+
+// The palette colour a tool draws with: the highlighter counts within the second set. Black
+// where the tool has no colour.
+uint32_t toolColour(int tool) {
+  if (tool < 1 || tool > 8) return kBlack;
+  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
+  const int entry = tool == kHighlighterTool ? 14 + index : index;
+  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
+}
 
 void buildPanel() {
   for (int& id : panelSprites) id = mainStage.createSprite(kHidden, kHidden);

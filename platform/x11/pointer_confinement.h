@@ -24,7 +24,6 @@ class PointerConfinement {
   // force. Answers whether the server could set it (it needs XFixes 5).
   bool confine(_XDisplay* display, int x, int y, int width, int height);
   void release();
-  bool active() const { return display_ != nullptr; }
   // A pointer position that got past the barriers is moved back to the nearest pixel inside,
   // on the screen as in (x, y). Answers whether it had to.
   bool putBack(int& x, int& y);
