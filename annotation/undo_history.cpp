@@ -3,12 +3,15 @@
 #include <optional>
 
 #include "annotation/gdip/gdip_globals.h"
+#include "annotation/mosaic.h"
 #include "state/state_words.h"
 #include "capture/selection_frame.h"
 #include "overlay/tip.h"
 #include "toolbar/toolbar.h"
 
 namespace {
+
+constexpr int kMosaicTool = 7;
 
 // Choosing the tool that is already chosen opens or closes its settings panel; another tool
 // always opens its own.
@@ -45,6 +48,7 @@ void enterEditing(bool choosingTool) {
   if (newSession) pushSnapshot(undoHistory, selectionPicture);
   drawFrame(editorState.selection, 0);
   if (editorState.surfaceState != kSurfacePrepared || newSession) editorState.surfaceState = kSurfaceMustPrepare;
+  if (choosingTool && editorState.currentTool == kMosaicTool) makeMosaicSource();
   prepareSurface();
 }
 

@@ -1,6 +1,8 @@
 #include "app/capture_window.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_runtime.h"
+#include "annotation/text_tool.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "capture/selection.h"
@@ -10,21 +12,26 @@
 #include "overlay/magnifier.h"
 #include "overlay/tip.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
+#include "reference/reference_window.h"
 #include "toolbar/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
+#include "ui/font_alias.h"
 #include "ui/platform.h"
 
 namespace {
 
+constexpr int kMenuIndexTakeReference = 0;
 constexpr int kMenuIndexCancel = 2;
 constexpr int kMenuIndexAbout = 4;
 constexpr uint32_t kFrameColor = 0xffae00;  // R 0, G 174, B 255: a light blue
 constexpr int kSmallestFontSize = 8;
 constexpr int kLargestFontSize = 75;
 
-// Every family the system lists except the empty name and vertical-writing variants ("@...").
+// The faces the program names itself first (they are aliases, not installed families), then
+// every family the system lists except the empty name and vertical-writing variants ("@...").
 void fillFontNames() {
-  fontNames.clear();
+  fontNames = aliasFaceNames();
   for (const std::string& name : platform().fontFamilies())
     if (!name.empty() && name[0] != '@') fontNames.push_back(name);
 }
@@ -51,6 +58,7 @@ void startProgram() {
   p.captureWindowFirstPainted = onCaptureWindowFirstPainted;
   p.attachCaptureStage(mainStage);
   mainStage.events.rightPressed = onStageRightPressed;
+  mainStage.events.moved = [](int, int) { followStroke(); };
   mainStage.events.leftPressed = onStageLeftPressed;
   mainStage.events.leftReleased = onStageLeftReleased;
   mainStage.events.enterObject = onEnterSprite;
@@ -59,10 +67,13 @@ void startProgram() {
   mainStage.events.objectLeftReleased = onSpriteLeftReleased;
   mainStage.events.objectRightPressed = onSpriteRightPressed;
   mainStage.events.objectRightReleased = onSpriteRightReleased;
+  mainStage.events.wheel = onWheel;
   menuHoldTimer.onTick = onMenuHoldTick;
   magnifierTimer.onTick = onMagnifierTick;
   tipTimer.onTick = onTipTick;
+  penTimer.onTick = penTimerTick;
   mainTimer.onTick = onMainTick;
+  sliderTimer.onTick = onSliderTimer;
   mainTimer.setPeriod(1);
   onCaptureWindowCreated();
   p.showCaptureWindow();
@@ -120,6 +131,9 @@ void onCaptureWindowWillBeDestroyed() {
 }
 
 void onStageRightPressed(int x, int y, int) {
+  // A menu opened in the middle of a stroke would take the left button's release: the stroke
+  // ends here, or the pointer would stay held inside the selection.
+  if (strokeInProgress()) releaseStroke();
   if (rightClickActs(mainStage.hitTest(x, y))) {
     menuHoldTimer.setPeriod(kMenuHoldMs);
     return;
@@ -130,9 +144,10 @@ void onStageRightPressed(int x, int y, int) {
 
 void openCaptureMenu() {
   switch (platform().popupMenu(kMenuTitle, captureMenuItems())) {
+    case kMenuIndexTakeReference: openReferenceWindow(); break;
     case kMenuIndexCancel: onMenuCancel(); break;
     case kMenuIndexAbout: onMenuAbout(); break;
-    default: break;  // dismissed; taking a reference image needs the reference window
+    default: break;  // dismissed
   }
 }
 

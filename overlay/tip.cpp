@@ -1,5 +1,6 @@
 #include "overlay/tip.h"
 
+#include "annotation/text_tool.h"
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "toolbar/picture_helpers.h"
@@ -16,6 +17,9 @@ constexpr int kBytePitch = 9;            // canvas pixels per code-page byte bef
 constexpr int kTextX = 5, kTextY = 3;
 constexpr int kInkMargin = 6;            // the width is the last inked column + this
 constexpr uint32_t kWhite = 0xFFFFFF, kTextGrey = 0x606060, kFrameGrey = 0x808080;
+
+// 0 never, 1 while a tip has put a picture of the text box in its place, 2 the box is back.
+int textBoxHiddenByTip = 0;
 
 }  // namespace
 
@@ -66,13 +70,20 @@ void showTip(const std::string& text, int duration) {
   editorState.tipDuration = duration;
   editorState.tipText = text;
   tipTimer.setPeriod(kDraw);
-  // Covering the text tool's input box with its picture belongs here once the text tool exists.
+  // The text box is a window above every sprite: while the tip shows, a picture stands in for it.
+  const bool boxShown = platform().textBoxShown();
+  coverTextBox();  // only with the text tool current
+  if (boxShown && !platform().textBoxShown()) textBoxHiddenByTip = 1;
 }
 
 void hideTip() {
   mainStage.setSpriteTransparency(tipSprite, kTransparency);
   tipTimer.setPeriod(0);
   mainStage.moveSprite(tipSprite, kParked, kParked);
+  if (textBoxHiddenByTip == 1) {
+    uncoverTextBox();
+    if (platform().textBoxShown()) textBoxHiddenByTip = 2;
+  }
 }
 
 void onTipTick() {

@@ -2,6 +2,8 @@
 // the toolbar with which controls.
 #include "panel/panel.h"
 
+#include "annotation/text_tool.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/picture_helpers.h"
@@ -20,6 +22,8 @@ constexpr int kTextTool = 8;
 constexpr const char* kUiFace = "微软雅黑";
 constexpr const char* kLoadingText = "工具正在载入";
 constexpr const char* kBlurLabel = "模糊度";
+constexpr int kSliderX = 57;  // the slider's track in the mosaic's panel, right of the label
+constexpr int kSliderY = 37;
 
 // Each tool's panel starts near its own toolbar button; tools with fewer controls are lower.
 struct ToolPanel {
@@ -31,19 +35,6 @@ constexpr ToolPanel kToolPanels[8] = {{0, 80}, {0, 80}, {0, 80}, {7, 55}, {37, 8
 int sprite(int element) { return panelSprites[static_cast<size_t>(element)]; }
 void park(int element) { mainStage.moveSprite(sprite(element), kHidden, kHidden); }
 
-void parkSlider() {
-  park(kPanelKnob);
-  park(kPanelTrack);
-}
-
-// The palette colour a tool draws with: the highlighter counts within the second set. Black
-// where the tool has no colour.
-uint32_t toolColour(int tool) {
-  if (tool < 1 || tool > 8) return kBlack;
-  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
-  const int entry = tool == kHighlighterTool ? 14 + index : index;
-  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
-}
 
 // The panel's top edge and side for a toolbar whose bottom edge is b. Above the bar the panel
 // needs a top strictly inside the screen; below it, 5 pixels to spare under the panel.
@@ -74,10 +65,10 @@ PictureBytes backgroundPicture(int tool, int height) {
 void showControls(int tool, Point at) {
   const ToolStyle& style = toolStyles[static_cast<size_t>(tool - 1)];
   if (tool == kTextTool) {
-
+    placeTextBox(true, {at.x + 5, at.y + 102});
     hideWidthItems();
     showSwatches(at, 1, 0, style.colorIndex);
-    parkSlider();
+    hideSlider();
     buildFontBoxPictures();
     showFontBoxes(at.x, at.y);
     showTextStyleItems();
@@ -88,22 +79,32 @@ void showControls(int tool, Point at) {
   showWidthItems(at, 0, style.width);
   if (tool == kMosaicTool) {
     hideSwatches();
-
+    showSlider(at.x + kSliderX, at.y + kSliderY);
   } else {
     showSwatches(at, tool == kHighlighterTool ? 2 : 1, 0, style.colorIndex);
-    parkSlider();
+    hideSlider();
   }
   hideFontBoxes();
   hideTextStyleItems();
+  placeTextBox(false, {});
 }
 
 }  // namespace
+
+// The palette colour a tool draws with: the highlighter counts within the second set. Black
+// where the tool has no colour.
+uint32_t toolColour(int tool) {
+  if (tool < 1 || tool > 8) return kBlack;
+  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
+  const int entry = tool == kHighlighterTool ? 14 + index : index;
+  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
+}
 
 void buildPanel() {
   for (int& id : panelSprites) id = mainStage.createSprite(kHidden, kHidden);
   makeWidthPictures(kBlack);
   buildPalette();
-
+  buildSliderKnob();
   setToolDefaults();
 }
 
@@ -134,10 +135,11 @@ void showPanel(int anchorX, int anchorY, int tool) {
 
 void hidePanel() {
   park(kPanelBackground);
+  placeTextBox(false, {});
 
   hideWidthItems();
   hideSwatches();
-  parkSlider();
+  hideSlider();
   hideFontBoxes();
   hideTextStyleItems();
 }

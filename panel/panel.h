@@ -46,6 +46,9 @@ void buildLoadingNotice();
 void showPanel(int anchorX, int anchorY, int tool);
 // Parks every panel control except the drop-down list and the loading notice.
 void hidePanel();
+// The palette colour a tool draws with (COLORREF): the highlighter counts within the second
+// set. Black where the tool has no colour.
+uint32_t toolColour(int tool);
 
 // ---- picture builders ----
 TextStyle makeTextStyle(int angle, int bold, int italic, int strikeout, int underline, int size, const std::string& face);

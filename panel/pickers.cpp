@@ -132,7 +132,9 @@ void setToolDefaults() {
   toolStyles[7].textStyle = text;
   toolStyles[7].width = 0;
   toolStyles[7].colorIndex = 1;
-
+  // The mosaic's blocks: 5 pixels to begin with, 2 to 25 over a 110-pixel track filled in blue
+  // (R 54, G 151, B 255) on light grey (R 226, G 226, B 226).
+  blurSlider = {.value = 5, .min = 2, .max = 25, .fillColor = 0xFF9736, .trackColor = 0xE2E2E2, .width = 110, .scale = 0};
 }
 
 void buildFontBoxPictures() {

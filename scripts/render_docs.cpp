@@ -1,6 +1,7 @@
 // Renders the toolbar, the selection frame and the settings panels through the program's own
 // stage, as the user sees them, into PNGs for the README: `make docs` (output folder as the
 // argument).
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "state/globals.h"
 #include "capture/snapshot.h"
 #include "fake_platform.h"
+#include "panel/font_list.h"
 #include "panel/panel.h"
 #include "toolbar/toolbar.h"
 #include "ui/image_codecs.h"
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   notes.rect = {40, 40, 340, 240};
   sticky.rect = {380, 90, 600, 260};
   fake.windows = {notes, sticky};
+  for (const QString& family : QFontDatabase::families()) fake.families.push_back(family.toStdString());
   startProgram();
 
   // Click the first window: it is selected and the bar stands below it.
@@ -169,5 +172,30 @@ int main(int argc, char** argv) {
             save(textPanel, out + "/panel-text.png") && save(scaled4(textPanel), out + "/panel-text@4x.png");
   ok = ok && save(toolbar, out + "/toolbar.png") && save(scaled4(toolbar), out + "/toolbar@4x.png") &&
             save(frame, out + "/frame.png") && save(scaled4(frame.copy(sel.left - left - 12, 4, 80, 60)), out + "/frame-corner@4x.png");
+
+  // The text tool at work: a text placed on the picture, bold and underlined, and the face list
+  // open with each face written in itself. The text box itself is a window of the platform's,
+  // which the stage does not show.
+  auto click = [&fake](int sprite) {
+    const int x = mainStage.spriteLeft(sprite) + mainStage.spriteWidth(sprite) / 2;
+    const int y = mainStage.spriteTop(sprite) + mainStage.spriteHeight(sprite) / 2;
+    fake.press(PointerButton::Left, x, y);
+    fake.release(PointerButton::Left, x, y);
+    fake.advance(10);
+  };
+  click(toolbarSprites[7]);
+  fake.typeInTextBox("ORVEX\n截图工具");
+  fake.press(PointerButton::Left, sel.left + 8, sel.top + 150);
+  fake.release(PointerButton::Left, sel.left + 8, sel.top + 150);
+  fake.textBoxVisible = false;  // nothing to cover on the stage
+  click(panelSprites[kPanelFaceBox]);
+  mainStage.paintDirty();
+  const int list = panelSprites[kPanelListBackground];
+  const int panel = panelSprites[kPanelBackground];
+  const int textRight = std::max(mainStage.spriteLeft(list) + mainStage.spriteWidth(list), bx + kToolbarWidth) + m;
+  const int textTop = std::max(0, std::min({sel.top, mainStage.spriteTop(list), mainStage.spriteTop(panel)}) - m);
+  const int textBottom = std::max({mainStage.spriteTop(list) + mainStage.spriteHeight(list),
+                                   mainStage.spriteTop(panel) + mainStage.spriteHeight(panel), by + kToolbarHeight}) + m;
+  ok = ok && save(toImage(mainStage.captureStage(left, textTop, textRight - left, textBottom - textTop)), out + "/text.png");
   return ok ? 0 : 1;
 }

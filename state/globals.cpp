@@ -1,5 +1,6 @@
 #include "state/globals.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_globals.h"
 
 EditorState editorState;
@@ -24,10 +25,19 @@ std::array<int, 50> panelSprites;
 std::array<PanelPictures, 50> panelPictures;
 std::string shortFaceName;
 UndoHistory undoHistory;
+SliderState blurSlider;
+PictureBytes mosaicBase;
+PictureBytes mosaicPicture;
 int32_t listPressState = 0;
 int32_t hoveredListRow = -1;
 std::array<int, 5> mosaicPointers{};
 int32_t referenceLeft = 0, referenceTop = 0, referenceWidth = 0, referenceHeight = 0;
+FontListState fontList;
+bool textInputBoxMade = false;
+int32_t textState = 0;
+Point textAnchor;
+RectF textRect;
+PixelBox textInk;
 GdipToken startupGdiplusToken = 0;
 GdipToken windowGdiplusToken = 0;
 
@@ -62,11 +72,20 @@ void resetProgramState() {
   panelPictures = {};
   shortFaceName.clear();
   undoHistory = {};
+  blurSlider = {};
+  mosaicBase = mosaicPicture = {};
   listPressState = 0;
   hoveredListRow = -1;
   mosaicPointers = {};
   referenceLeft = referenceTop = referenceWidth = referenceHeight = 0;
+  fontList = {};
+  textInputBoxMade = false;
+  textState = 0;
+  textAnchor = {};
+  textRect = {};
+  textInk = {};
   startupGdiplusToken = windowGdiplusToken = 0;
+  resetStrokeState();
   resetGdipInstances();
   resetGdiplusRuntime();
   mainStage.reset(0, 0);

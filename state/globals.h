@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "annotation/gdip/gdip_native.h"
 #include "annotation/gdip/gdip_runtime.h"
 #include "ui/edit_stage.h"
 #include "ui/geometry.h"
@@ -61,9 +62,42 @@ struct PanelPictures {
   PictureBytes highlighted;  // hovered, selected, or a style toggle that is on
 };
 
+// The mosaic's blur slider. Every field is 0 until setToolDefaults; the value survives tool
+// changes and undo.
+struct SliderState {
+  int32_t value = 0;       // the mosaic's block size in pixels; set by the knob drag
+  int32_t min = 0;
+  int32_t max = 0;
+  uint32_t fillColor = 0;  // the track left of the value
+  uint32_t trackColor = 0;
+  int32_t width = 0;       // track length in pixels
+  double scale = 0;        // pixels per unit, width / (max - min); written by showSlider
+  friend bool operator==(const SliderState&, const SliderState&) = default;
+};
+
 // Snapshots of the selection picture, oldest first.
 struct UndoHistory {
   std::vector<PictureBytes> entries;
+};
+
+// The drop-down list of the text tool's font sizes or faces: one state, one list open at a time.
+// Items are counted from 1.
+struct FontListState {
+  int32_t firstItem = 1;       // the item in row 1
+  int32_t minFirstItem = 1;
+  int32_t itemCount = 0;       // items of the open list
+  uint32_t thumbColour = 0x808080;
+  int32_t thumbHeight = 0;
+  int32_t thumbWidth = 8;
+  int32_t trackHeight = 0;     // the list's height - 10
+  int32_t selectedItem = 0;    // the item equal to the text tool's size or face
+  double pixelsPerItem = 0;    // how far the thumb moves per item scrolled
+  Point dragOffset;            // the pointer's offset from the thumb's top-left while it is dragged
+  int32_t rowHeight = 20;
+  int32_t rowWidth = 0;        // 43 sizes, 110 faces
+  int32_t listKind = 0;        // 1 sizes, 2 faces, 0 closed
+  std::string visibleTexts;    // the rows' items, each after a "|"
+  friend bool operator==(const FontListState&, const FontListState&) = default;
 };
 
 extern EditorState editorState;
@@ -88,10 +122,19 @@ extern std::array<int, 50> panelSprites;
 extern std::array<PanelPictures, 50> panelPictures;  // by panel sprite index; set by the panel builders
 extern std::string shortFaceName;             // "" ; the text tool's face as its face box shows it
 extern UndoHistory undoHistory;
+extern SliderState blurSlider;
+extern PictureBytes mosaicBase;     // 24-bit cut of the newest snapshot when the mosaic tool was last chosen
+extern PictureBytes mosaicPicture;  // mosaicBase pixelated at blurSlider.value
 extern int32_t listPressState;  // 0; where the last press on a sprite was: 1 the drop-down list, 2 a font box while the list was open, 0 elsewhere
 extern int32_t hoveredListRow;  // -1; the list row sprite under the pointer, -1 for none
 extern std::array<int, 5> mosaicPointers;  // 0s; the platform's pointer shape codes of the mosaic rings, widths 1..5, made on first use
 extern int32_t referenceLeft, referenceTop, referenceWidth, referenceHeight;  // for the reference window
+extern FontListState fontList;
+extern bool textInputBoxMade;  // false until the text tool first needs its box
+extern int32_t textState;  // 0 at start; 10 while a placed text is unconfirmed, 11 once confirmed or discarded
+extern Point textAnchor;   // picture pixels: where the unconfirmed text was last drawn
+extern RectF textRect;     // the text's layout box; after measuring, its bounds
+extern PixelBox textInk;   // where the unconfirmed text was drawn on workImage; empty for none
 extern GdipToken startupGdiplusToken;  // taken at program start, never released
 extern GdipToken windowGdiplusToken;   // taken on the first activation, released on destruction
 

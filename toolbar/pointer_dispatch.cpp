@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "annotation/drawing_engine.h"
+#include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "assets/assets.h"
@@ -10,7 +12,9 @@
 #include "output/save.h"
 #include "overlay/magnifier.h"
 #include "overlay/tip.h"
+#include "panel/font_list.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/toolbar.h"
@@ -101,9 +105,11 @@ void showPanelOfCurrentTool() {
   showPanel(mainStage.spriteLeft(bar), mainStage.spriteTop(bar) + mainStage.spriteHeight(bar), editorState.currentTool);
 }
 
+// Another drawing tool drops an unconfirmed text; the text tool keeps it.
 void chooseTool(int tool) {
   editorState.currentTool = tool;
   enterEditing();
+  if (tool != kButtonText) discardText();
   showPanelOfCurrentTool();
 }
 
@@ -136,19 +142,46 @@ void flipToggle(int index) {
 
 void onButtonClicked(int button) {
   if (button >= 1 && button <= kButtonText) return chooseTool(button);
-  if (button == kButtonUndo) return undoLastDrawing();
+  if (button == kButtonUndo) {
+    discardText();
+    return undoLastDrawing();
+  }
   if (button == kButtonExit) return platform().closeCaptureWindow();
-  if (button == kButtonSave) return saveSelectionPicture();
+  if (button == kButtonSave) {
+    discardText();
+    return saveSelectionPicture();
+  }
   if (button == kButtonCopy) return copySelectionPicture();
 }
 
+// An unconfirmed text shows a changed style at once.
+void redrawText() {
+  if (editorState.currentTool != kButtonText || textState != kTextEditing) return;
+  applyTextStyle();
+  renderText(textAnchor);
+}
+
 void onPanelClicked(int index) {
-  if (isToggle(index)) return flipToggle(index);
+  if (isToggle(index)) {
+    flipToggle(index);
+    return redrawText();
+  }
   if (between(index, kPanelFirstWidth, kPanelFirstWidth + 4)) return chooseWidth(index - kPanelFirstWidth + 1);
-  if (between(index, kPanelFirstSet1, kPanelFirstSet1 + 13)) return chooseSwatch(1, index - kPanelFirstSet1 + 1);
+  if (between(index, kPanelFirstSet1, kPanelFirstSet1 + 13)) {
+    chooseSwatch(1, index - kPanelFirstSet1 + 1);
+    return redrawText();
+  }
   if (between(index, kPanelFirstSet2, kPanelFirstSet2 + 6)) return chooseSwatch(2, index - kPanelFirstSet2 + 1);
-  // A press on a font box that has just closed the list does not open it again.
-  if ((index == kPanelSizeBox || index == kPanelFaceBox) && listPressState == 2) listPressState = 0;
+  if (between(index, kPanelFirstListRow, kPanelFirstListRow + kRowsShown - 1))
+    return chooseListRow(index - kPanelFirstListRow + 1);
+  if (index == kPanelSizeBox || index == kPanelFaceBox) {
+    // A press on a font box that has just closed the list does not open it again.
+    if (listPressState == 2) {
+      listPressState = 0;
+      return;
+    }
+    openFontList(index == kPanelSizeBox ? kSizeList : kFaceList);
+  }
 }
 
 // Where a left or right press on a sprite leaves the drop-down list's press state.
@@ -158,12 +191,24 @@ void notePressForList(int index, bool left) {
   if (onList) listPressState = 1;
   else if (left && (index == kPanelSizeBox || index == kPanelFaceBox)) listPressState = listOpen ? 2 : 0;
   else listPressState = 0;
+  if (listPressState == 1) return;
+  closeFontList();
+  uncoverTextBox();
+}
+
+int selectedListRow() {
+  const int row = fontList.selectedItem - fontList.firstItem + 1;
+  return row >= 1 && row <= kRowsShown ? row : 0;
 }
 
 }  // namespace
 
 void onEnterSprite(int sprite, int) {
   if (sprite == 0) return;
+  if (const int row = listRowOf(sprite)) {
+    hoveredListRow = sprite;
+    return drawListRows(row, selectedListRow());
+  }
   if (sprite == selectionSprite) {
     endTip();
     return setPointerForTool();
@@ -201,6 +246,10 @@ void onEnterSprite(int sprite, int) {
 void onLeaveSprite(int sprite, int) {
   hoveredListRow = -1;
   if (sprite == 0) return;
+  if (listRowOf(sprite)) {
+    drawListRows(0, selectedListRow());
+    return endTip();
+  }
   if (sprite == selectionSprite) return platform().setPointerShape(kPointerDefault);
   if (sprite == toolbarSprites[kToolbarBackground] || sprite == panelSprites[kPanelBackground]) return endTip();
   if (buttonOf(sprite)) return showButtonStates(editorState.currentTool, 0);
@@ -219,6 +268,11 @@ void onLeaveSprite(int sprite, int) {
 }
 
 void onSpriteLeftPressed(int sprite) {
+  if (sprite == selectionSprite && editorState.mode == kModeAnnotate) {
+    // A press with the text tool places the box's text: its stroke draws it at the pointer.
+    if (editorState.currentTool == kButtonText) textState = kTextEditing;
+    pressOnPicture(platform().pointerPosition());
+  }
   const int button = buttonOf(sprite);
   if (button == kButtonExit) hidePanel();
   if (button == kButtonUndo && undoHistory.entries.size() <= 1) hidePanel();
@@ -228,11 +282,19 @@ void onSpriteLeftPressed(int sprite) {
     drawFrame(editorState.selection, 0);
   }
   const int index = panelIndexOf(sprite);
+  if (index == kPanelKnob) sliderTimer.setPeriod(kSliderKnobDrag);
+  if (index == kPanelListThumb) {
+    beginThumbDrag();
+    sliderTimer.setPeriod(kSliderListThumb);
+  }
   notePressForList(index, true);
   if (index == kPanelOk) showPanelLook(index, false);
 }
 
 void onSpriteLeftReleased(int sprite, int pressedSprite) {
+  // Whatever lies under the pointer at the release, a stroke ends with the button: one that
+  // waited for a release over the picture would hold the pointer captive.
+  if (strokeInProgress()) releaseStroke();
   const int pressedIndex = panelIndexOf(pressedSprite);
   if (sprite != 0 && sprite == pressedSprite) {
     if (const int button = buttonOf(sprite)) onButtonClicked(button);
@@ -242,8 +304,12 @@ void onSpriteLeftReleased(int sprite, int pressedSprite) {
     // Save and copy hid the frame at the press: a press dragged off before any drawing gives it back.
     if (editorState.currentTool == 0 && undoHistory.entries.size() == 1) drawFrame(editorState.selection, 1);
   }
-  if (pressedIndex == kPanelKnob || pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
-  if (pressedIndex == kPanelOk) showPanelLook(kPanelOk, sprite == pressedSprite);
+  if (pressedIndex == kPanelKnob) endKnobDrag();
+  if (pressedIndex == kPanelListThumb) sliderTimer.setPeriod(0);
+  if (pressedIndex == kPanelOk) {
+    showPanelLook(kPanelOk, sprite == pressedSprite);
+    commitText();
+  }
 }
 
 void onSpriteRightPressed(int sprite) { notePressForList(panelIndexOf(sprite), false); }
@@ -278,11 +344,14 @@ void cancelEditing() {
   drawFrame(editorState.selection, 1);
   hidePanel();
   hideFontBoxes();
+  closeFontList();
   hideTextStyleItems();
   magnifierTimer.setPeriod(1);
   showMagnifier();
   endTip();
   undoHistory.entries.clear();
+  // The surface the text stood on is gone with the history.
+  textState = kTextSettled;
   mainTimer.wake();
 }
 
@@ -303,4 +372,8 @@ void undoLastDrawing() {
   popSnapshot(undoHistory);
   mainStage.setSpritePicture(selectionSprite, newestSnapshot(undoHistory));
   if (editorState.currentTool >= 1 && editorState.currentTool <= 8) reloadSurface();
+}
+
+void onWheel(int notches, int) {
+  if (fontListOpen()) scrollFontList(notches);
 }

@@ -33,3 +33,5 @@ void cancelEditing();
 // Takes back the newest drawing; the unannotated picture last, which returns to the edit mode;
 // with nothing left, the editing is cancelled.
 void undoLastDrawing();
+// The wheel: scrolls the drop-down list while it is open.
+void onWheel(int notches, int keys);

@@ -18,6 +18,12 @@ constexpr FaceAlias kFaceAliases[] = {
 
 }  // namespace
 
+std::vector<std::string> aliasFaceNames() {
+  std::vector<std::string> names;
+  for (const FaceAlias& alias : kFaceAliases) names.push_back(alias.windowsFace);
+  return names;
+}
+
 QString resolveFontFace(const std::string& face) {
   for (const FaceAlias& alias : kFaceAliases) {
     if (face == alias.windowsFace) return QString::fromUtf8(alias.installedFace);

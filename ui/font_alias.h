@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "ui/text_style.h"
 
@@ -18,3 +19,5 @@ QString resolveFontFace(const std::string& face);
 // text has the same pixels on every screen; sizes are kept within 1 .. 4096 pixels.
 // The angle is not applied: the program never turns text.
 QFont fontForStyle(const TextStyle& style);
+// The program's own face names that resolve through the table, in its order.
+std::vector<std::string> aliasFaceNames();

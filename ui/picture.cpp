@@ -27,6 +27,13 @@ void PictureBytes::Buffer::fill() {
     std::memcpy(bytes + c.info.rowOffset(r), src + c.sourceInfo.rowOffset(c.y + r) + offset, rowBytes);
 }
 
+void PictureBytes::Buffer::fillOnce() {
+  const std::lock_guard<std::mutex> lock(filling);
+  if (filled.load(std::memory_order_relaxed)) return;
+  fill();
+  filled.store(true, std::memory_order_release);
+}
+
 void PictureBytes::Buffer::allocate() {
   const size_t n = size;
   if (n >= kMappedThreshold) {
@@ -72,6 +79,13 @@ uint8_t* PictureBytes::mutableData() {
   data();
   if (buffer_.use_count() > 1) *this = PictureBytes(buffer_->bytes, buffer_->size);
   buffer_->crop.reset();  // written bytes no longer follow the source
+  return buffer_->bytes;
+}
+
+uint8_t* PictureBytes::sharedWritableData() {
+  if (!buffer_) return nullptr;
+  data();
+  buffer_->crop.reset();
   return buffer_->bytes;
 }
 

@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -54,8 +56,10 @@ class PictureBytes {
 
   bool empty() const { return size() == 0; }
   size_t size() const { return buffer_ ? buffer_->size : 0; }
+  // A deferred crop's bytes are made once, by whichever thread reads them first; other threads
+  // reading at the same time (an encoder's bands) wait for them rather than see them half made.
   const uint8_t* data() const {
-    if (buffer_ && !buffer_->bytes) buffer_->fill();
+    if (buffer_ && buffer_->crop && !buffer_->filled.load(std::memory_order_acquire)) buffer_->fillOnce();
     return buffer_ ? buffer_->bytes : nullptr;
   }
   std::span<const uint8_t> bytes() const { return {data(), size()}; }
@@ -63,6 +67,10 @@ class PictureBytes {
 
   // Write access; copies the bytes first when another PictureBytes shares them.
   uint8_t* mutableData();
+  // Write access that keeps the buffer shared, so every holder sees the change: only for a
+  // picture on show that is redrawn in place (a stroke in progress) and is never kept as a
+  // snapshot. The writer tells the stage which pixels changed.
+  uint8_t* sharedWritableData();
 
   // True when both hold the very same buffer (a cheap "unchanged" test before comparing bytes).
   bool sharesBufferWith(const PictureBytes& other) const { return buffer_ && buffer_ == other.buffer_; }
@@ -84,6 +92,9 @@ class PictureBytes {
     size_t size = 0;
     bool mapped = false;
     std::unique_ptr<PictureCrop> crop;
+    void fillOnce();
+    std::atomic<bool> filled{false};  // the crop's bytes are made
+    std::mutex filling;
   };
 
  private:
@@ -115,7 +126,11 @@ constexpr int kMaxPictureSide = 1 << 15;     // larger sides are refused as garb
 // Reads and checks the headers: uncompressed, 8/16/24/32 bits, sides 1..kMaxPictureSide, and
 // every row inside the bytes. Anything else (empty, truncated, garbage) gives nullopt.
 std::optional<BmpInfo> readBmpInfo(std::span<const uint8_t> bytes);
-inline std::optional<BmpInfo> readBmpInfo(const PictureBytes& picture) { return readBmpInfo(picture.bytes()); }
+// A deferred crop's headers are known without making its bytes.
+inline std::optional<BmpInfo> readBmpInfo(const PictureBytes& picture) {
+  if (const PictureCrop* crop = picture.cropOrigin()) return crop->info;
+  return readBmpInfo(picture.bytes());
+}
 
 int bmpStride(int width, int bitCount);
 

@@ -85,6 +85,17 @@ class Platform {
   // capture window was closed ends the program with exit code 0.
   virtual void holdProgram() = 0;
   virtual void releaseProgram() = 0;
+  // The reference window: a borderless window without a taskbar entry that shows `picture` (a
+  // BMP) at its natural size with its top-left pixel at (x, y), with a soft shadow where the
+  // desktop can show one. A left press anywhere drags it. While it is open it holds the program
+  // (holdProgram); closeReferenceWindow takes it away and releases the hold. False when it
+  // cannot be made. Only one is open at a time.
+  virtual bool openReferenceWindow(int x, int y, const PictureBytes& picture) = 0;
+  virtual void closeReferenceWindow() = 0;
+  // Raised by the platform: a right press on the reference window, and a request to close it
+  // (Esc, the window manager).
+  std::function<void()> referenceWindowRightPressed;
+  std::function<void()> referenceWindowCloseRequested;
   // Raised by the platform: the window's first activation, its first frame on screen, and its
   // destruction.
   std::function<void()> captureWindowActivated;
@@ -93,6 +104,9 @@ class Platform {
 
   // Pointer.
   virtual Point pointerPosition() const = 0;
+  // Keeps the pointer inside a screen rectangle (right and bottom inclusive) until called with
+  // nullopt. The platform also lets it go when the capture window closes.
+  virtual void confinePointer(std::optional<Rect> area) = 0;
   // A stock shape's code, or one that definePointerShape gave.
   virtual void setPointerShape(int code) = 0;
   // A shape made from a picture (PNG or BMP bytes; PNG alpha is kept) whose pixels are device
@@ -139,6 +153,16 @@ class Platform {
   // BMP: the snapshot of a live window that a picture must stand in for. Clipped to the screen;
   // empty when nothing of the rectangle is on it.
   virtual PictureBytes snapshotScreenArea(int x, int y, int width, int height) = 0;
+
+  // The text box: a multi-line edit control inside the capture window, where the user types the
+  // text tool's text (input methods included). It is made once, hidden; shown, it stands with its
+  // top-left at (x, y) and takes the keyboard; hidden, it gives the keyboard back to the window.
+  // textBoxChanged is raised once for every change of its text made by the user.
+  virtual void createTextBox(int width, int height, const std::string& text) = 0;
+  virtual void placeTextBox(bool shown, int x, int y) = 0;
+  virtual bool textBoxShown() const = 0;
+  virtual std::string textBoxText() const = 0;
+  std::function<void()> textBoxChanged;
 
   // The installed font families, in the system's order.
   virtual std::vector<std::string> fontFamilies() const = 0;

@@ -271,7 +271,10 @@ void SpriteStage::updateHover(int x, int y) {
   if (hit != 0 && events.enterObject) events.enterObject(hit, pressedId_);
 }
 
-void SpriteStage::pointerMoved(int x, int y) { updateHover(x, y); }
+void SpriteStage::pointerMoved(int x, int y) {
+  updateHover(x, y);
+  if (events.moved) events.moved(x, y);
+}
 
 void SpriteStage::pointerPressed(PointerButton button, int x, int y, int keys) {
   if (button == PointerButton::Other) return;

@@ -31,6 +31,7 @@ enum class PointerButton { Left, Right, Other };
 
 // Handlers the program installs; each may be left empty.
 struct StageEvents {
+  std::function<void(int x, int y)> moved;  // after the hover events of the move
   std::function<void(int x, int y, int keys)> leftPressed;
   std::function<void(int x, int y, int keys)> leftReleased;
   std::function<void(int x, int y, int keys)> rightPressed;

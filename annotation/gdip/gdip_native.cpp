@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "annotation/gdip/gdip_codecs.h"
@@ -66,20 +67,35 @@ QPen qtPen(const GpPen& pen, int cap) {
 }
 
 // Strokes are turned into outlines and filled: Qt's own routes for thin pens draw each edge of
-// a path on its own and lose the joins. A width of 0 is the one-pixel hairline.
-void strokePath(QPainter& painter, const GpPen& pen, int cap, const QPainterPath& path) {
+// a path on its own and lose the joins. A width of 0 is the one-pixel hairline. A path that is a
+// single point (a click that did not move) still shows its caps, as a dot of the pen's width:
+// the stroker alone would leave no mark at all. Returns the area filled.
+QRectF strokePath(QPainter& painter, const GpPen& pen, int cap, const QPainterPath& path) {
   if (pen.width <= 0) {
     painter.setPen(qtPen(pen, cap));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
-    return;
+    return path.controlPointRect().adjusted(-1, -1, 1, 1);
+  }
+  const QRectF extent = path.controlPointRect();
+  if (path.elementCount() > 0 && extent.width() == 0 && extent.height() == 0) {
+    if (cap != kLineCapRound && cap != kLineCapSquare) return {};
+    const qreal r = pen.width / 2.0;
+    const QRectF box(extent.topLeft() - QPointF(r, r), QSizeF(pen.width, pen.width));
+    QPainterPath dot;
+    if (cap == kLineCapRound) dot.addEllipse(box);
+    else dot.addRect(box);
+    painter.fillPath(dot, pen.brush);
+    return box;
   }
   QPainterPathStroker stroker;
   stroker.setWidth(pen.width);
   stroker.setCapStyle(qtCap(cap));
   stroker.setJoinStyle(Qt::MiterJoin);
   stroker.setMiterLimit(5);  // a miter at most ten half-widths long, then bevelled
-  painter.fillPath(stroker.createStroke(path), pen.brush);
+  const QPainterPath outline = stroker.createStroke(path);
+  painter.fillPath(outline, pen.brush);
+  return outline.controlPointRect();
 }
 
 QPainterPath polylinePath(const std::vector<QPointF>& points) {
@@ -152,8 +168,8 @@ QPointF unit(QPointF v) {
 // Strokes an open polyline whose two ends differ or carry custom caps: the body with flat ends,
 // the ends as shapes, all merged into one outline that is filled once, so a translucent pen is
 // not doubled where a cap overlaps the body.
-void strokeWithEnds(QPainter& painter, const GpPen& pen, std::vector<QPointF> points, const LineEnd& start,
-                    const LineEnd& finish) {
+QRectF strokeWithEnds(QPainter& painter, const GpPen& pen, std::vector<QPointF> points, const LineEnd& start,
+                      const LineEnd& finish) {
   points.erase(std::unique(points.begin(), points.end()), points.end());
   const qreal width = pen.width > 0 ? pen.width : 1;
   QPainterPath shape;
@@ -182,17 +198,23 @@ void strokeWithEnds(QPainter& painter, const GpPen& pen, std::vector<QPointF> po
     shape = shape.united(endShape(finish, endAt, endOut, width, std::min<qreal>(0.25, lastSegment / width)));
   }
   painter.fillPath(shape, pen.brush);
+  return shape.controlPointRect();
 }
 
-void strokePolyline(QPainter& painter, const GpPen& pen, const std::vector<QPointF>& points) {
+QRectF strokePolyline(QPainter& painter, const GpPen& pen, const std::vector<QPointF>& points) {
   const bool plain = !pen.customStart && !pen.customEnd && pen.startCap == pen.endCap && pen.startCap != kLineCapTriangle;
-  if (plain) {
-    strokePath(painter, pen, pen.startCap, polylinePath(points));
-    return;
-  }
+  if (plain) return strokePath(painter, pen, pen.startCap, polylinePath(points));
   const LineEnd start{pen.startCap, pen.customStart ? &*pen.customStart : nullptr};
   const LineEnd finish{pen.endCap, pen.customEnd ? &*pen.customEnd : nullptr};
-  strokeWithEnds(painter, pen, points, start, finish);
+  return strokeWithEnds(painter, pen, points, start, finish);
+}
+
+// Adds an area drawn to the graphics' touched area: a pixel wider on each side for the
+// antialiased edge, clipped to the target.
+void touch(GpGraphics& graphics, const QRectF& area) {
+  if (area.isNull() || !graphics.target) return;
+  const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1) & graphics.target->rect();
+  graphics.touched |= pixels;
 }
 
 // ---- text -------------------------------------------------------------------------------------
@@ -358,6 +380,50 @@ int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {
 
 int gdipDeleteGraphics(GpNative* graphics) { return deleteNative<GpGraphics>(graphics); }
 
+int gdipTakeTouchedArea(GpNative* object, PixelBox* area) {
+  countCall();
+  GpGraphics* graphics = as<GpGraphics>(object);
+  if (!graphics || !area) return kGdipInvalidParameter;
+  const QRect& t = graphics->touched;
+  *area = t.isEmpty() ? PixelBox{} : PixelBox{t.x(), t.y(), t.width(), t.height()};
+  graphics->touched = QRect();
+  return kGdipOk;
+}
+
+int gdipCopyImageArea(GpNative* targetObject, GpNative* sourceObject, int x, int y, int width, int height) {
+  countCall();
+  GpImage* target = as<GpImage>(targetObject);
+  GpImage* source = as<GpImage>(sourceObject);
+  if (!target || !source) return kGdipInvalidParameter;
+  QImage& to = *target->pixels;
+  const QImage& from = *source->pixels;
+  if (to.size() != from.size() || to.format() != from.format() || to.depth() != 32) return kGdipInvalidParameter;
+  const QRect box = QRect(x, y, width, height) & to.rect();
+  if (box.isEmpty()) return kGdipOk;
+  const size_t bytes = static_cast<size_t>(box.width()) * 4;
+  for (int row = box.top(); row <= box.bottom(); ++row)
+    std::memcpy(to.scanLine(row) + box.left() * 4, from.constScanLine(row) + box.left() * 4, bytes);
+  return kGdipOk;
+}
+
+int gdipWriteImageAreaToBmp(GpNative* object, uint8_t* bmp, const BmpInfo& info, int x, int y, int width, int height) {
+  countCall();
+  GpImage* image = as<GpImage>(object);
+  if (!image || !bmp) return kGdipInvalidParameter;
+  const QImage& from = *image->pixels;
+  if (info.bitCount != 32 || info.width != from.width() || info.height != from.height() ||
+      from.format() != QImage::Format_RGB32)
+    return kGdipInvalidParameter;
+  const QRect box = QRect(x, y, width, height) & from.rect();
+  if (box.isEmpty()) return kGdipOk;
+  // Opaque pixels are B, G, R, 0xFF in memory, exactly a 32-bit BMP row.
+  const size_t bytes = static_cast<size_t>(box.width()) * 4;
+  for (int row = box.top(); row <= box.bottom(); ++row)
+    std::memcpy(bmp + info.rowOffset(row) + static_cast<size_t>(box.left()) * 4, from.constScanLine(row) + box.left() * 4,
+                bytes);
+  return kGdipOk;
+}
+
 int gdipSetSmoothingMode(GpNative* object, int mode) {
   countCall();
   GpGraphics* graphics = as<GpGraphics>(object);
@@ -375,7 +441,25 @@ int strokeOutline(GpNative* object, GpNative* penObject, const QPainterPath& out
   if (!graphics || !pen) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
-  strokePath(painter, *pen, kLineCapFlat, outline);
+  touch(*graphics, strokePath(painter, *pen, kLineCapFlat, outline));
+  return kGdipOk;
+}
+
+// A rectangle or ellipse of no size is a dot of the pen's width in its shape: a click with the
+// tool leaves a mark.
+int fillDot(GpNative* object, GpNative* penObject, float x, float y, bool round) {
+  GpGraphics* graphics = as<GpGraphics>(object);
+  GpPen* pen = as<GpPen>(penObject);
+  if (!graphics || !pen) return kGdipInvalidParameter;
+  const qreal width = pen->width > 0 ? pen->width : 1;
+  const QRectF box(pixelPoint(x, y) - QPointF(width / 2, width / 2), QSizeF(width, width));
+  QPainterPath dot;
+  if (round) dot.addEllipse(box);
+  else dot.addRect(box);
+  QPainter painter(graphics->target.get());
+  preparePainter(painter, *graphics);
+  painter.fillPath(dot, pen->brush);
+  touch(*graphics, box);
   return kGdipOk;
 }
 
@@ -383,6 +467,7 @@ int strokeOutline(GpNative* object, GpNative* penObject, const QPainterPath& out
 
 int gdipDrawRectangle(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
   countCall();
+  if (width == 0 && height == 0) return fillDot(object, penObject, x, y, false);
   QPainterPath outline;
   outline.addRect(QRectF(pixelPoint(x, y), QSizeF(width, height)));
   return strokeOutline(object, penObject, outline);
@@ -390,6 +475,7 @@ int gdipDrawRectangle(GpNative* object, GpNative* penObject, float x, float y, f
 
 int gdipDrawEllipse(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
   countCall();
+  if (width == 0 && height == 0) return fillDot(object, penObject, x, y, true);
   QPainterPath outline;
   outline.addEllipse(QRectF(pixelPoint(x, y), QSizeF(width, height)));
   return strokeOutline(object, penObject, outline);
@@ -402,7 +488,7 @@ int gdipDrawLine(GpNative* object, GpNative* penObject, float x1, float y1, floa
   if (!graphics || !pen) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
-  strokePolyline(painter, *pen, {pixelPoint(x1, y1), pixelPoint(x2, y2)});
+  touch(*graphics, strokePolyline(painter, *pen, {pixelPoint(x1, y1), pixelPoint(x2, y2)}));
   return kGdipOk;
 }
 
@@ -416,7 +502,7 @@ int gdipDrawLinesI(GpNative* object, GpNative* penObject, const Point* points, i
   for (int i = 0; i < count; ++i) line.push_back(pixelPoint(points[i].x, points[i].y));
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
-  strokePolyline(painter, *pen, line);
+  touch(*graphics, strokePolyline(painter, *pen, line));
   return kGdipOk;
 }
 
@@ -428,6 +514,7 @@ int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
   painter.drawImage(QPointF(x, y), *image->pixels);
+  touch(*graphics, QRectF(QPointF(x, y), QSizeF(image->pixels->size())));
   return kGdipOk;
 }
 
@@ -451,6 +538,10 @@ int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative*
   }
   painter.setPen(QPen(brush->brush, 0));
   layout.draw(&painter, QPointF(layoutRect->x, layoutRect->y));
+  QRectF drawn = layout.boundingRect().translated(layoutRect->x, layoutRect->y);
+  if (layoutRect->width > 0 && layoutRect->height > 0)
+    drawn &= QRectF(layoutRect->x, layoutRect->y, layoutRect->width, layoutRect->height);
+  touch(*graphics, drawn.adjusted(-2, -2, 2, 2));  // italic and underline ink may lean past the lines
   return kGdipOk;
 }
 

@@ -88,6 +88,9 @@ struct GpImage : GpNative {
 struct GpGraphics : GpNative {
   std::shared_ptr<QImage> target;
   int smoothingMode = 0;
+  // Pixels drawn since the area was last taken, with a pixel of margin for antialiased edges:
+  // lets a caller repaint only what a call changed.
+  QRect touched;
 };
 
 // A line end shape in cap coordinates: x across the line, y along it, origin at the line's end
@@ -165,11 +168,19 @@ int gdipLoadImageFromStream(GpStream* stream, GpImage** image);
 int gdipDisposeImage(GpNative* image);
 int gdipGetImageRawFormat(GpNative* image, Guid* format);
 int gdipSaveImageToStream(GpNative* image, GpStream* stream, const Guid& encoderClsid);
+// Copies the pixels of a box of source into the same box of target, byte for byte. Both images
+// must have the same size and pixel format; the box is clipped to them.
+int gdipCopyImageArea(GpNative* target, GpNative* source, int x, int y, int width, int height);
+// Writes a box of the image into the same box of a 32-bit BMP of the image's size, in place.
+int gdipWriteImageAreaToBmp(GpNative* image, uint8_t* bmp, const BmpInfo& info, int x, int y, int width, int height);
 
 // Graphics.
 int gdipGetImageGraphicsContext(GpNative* image, GpGraphics** graphics);
 int gdipDeleteGraphics(GpNative* graphics);
 int gdipSetSmoothingMode(GpNative* graphics, int mode);
+// The area drawn since the last take (clipped to the target; empty when nothing was drawn), then
+// starts a new one.
+int gdipTakeTouchedArea(GpNative* graphics, PixelBox* area);
 int gdipDrawRectangle(GpNative* graphics, GpNative* pen, float x, float y, float width, float height);
 int gdipDrawLine(GpNative* graphics, GpNative* pen, float x1, float y1, float x2, float y2);
 int gdipDrawEllipse(GpNative* graphics, GpNative* pen, float x, float y, float width, float height);

@@ -100,7 +100,21 @@ PictureBytes GdipImage::saveToPicture() {
   return out.readAll();
 }
 
+bool GdipImage::copyAreaFrom(const GdipImage& source, const PixelBox& box) {
+  return record(gdipCopyImageArea(native, source.native, box.x, box.y, box.w, box.h));
+}
+
+bool GdipImage::writeAreaToBmp(uint8_t* bmp, const BmpInfo& info, const PixelBox& box) {
+  return record(gdipWriteImageAreaToBmp(native, bmp, info, box.x, box.y, box.w, box.h));
+}
+
 // ---- GdipGraphics -------------------------------------------------------------------------------
+
+PixelBox GdipGraphics::takeTouchedArea() {
+  PixelBox area;
+  record(gdipTakeTouchedArea(native, &area));
+  return area;
+}
 
 bool GdipGraphics::setSmoothingMode(int mode) { return record(gdipSetSmoothingMode(native, mode)); }
 

@@ -99,6 +99,10 @@ class GdipImage : public GdipObject {
   std::string rawFormatText();
   // Encoded in the format the image was loaded from; empty when there is no image.
   [[nodiscard]] PictureBytes saveToPicture();
+  // The box of source, pixel for pixel, into the same box of this image (same size and format).
+  bool copyAreaFrom(const GdipImage& source, const PixelBox& box);
+  // The box of this image into the same box of a 32-bit BMP of its size, in place.
+  bool writeAreaToBmp(uint8_t* bmp, const BmpInfo& info, const PixelBox& box);
 
   MemoryStream stream;  // holds the loaded bytes while the image lives
 
@@ -126,6 +130,8 @@ class GdipGraphics : public GdipObject {
                   const RectF& layout, const GdipStringFormat& format);
   bool measureString(const std::string& text, const GdipFont& font, const RectF& layout,
                      const GdipStringFormat& format, RectF& bounds);
+  // What the calls since the last take have drawn (with a pixel of margin); empty for nothing.
+  PixelBox takeTouchedArea();
 
  protected:
   void onHandleSet(GpNative*) override {}

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "platform/x11/reference_window.h"
 #include "platform/x11/screen_grab.h"
 #include "ui/image_codecs.h"
 #include "platform/x11/window_list.h"
@@ -237,14 +238,14 @@ void CaptureWindow::mousePressEvent(QMouseEvent* e) {
 }
 
 void CaptureWindow::mouseReleaseEvent(QMouseEvent* e) {
-  const Point p = devicePoint(e->position());
+  const Point p = platform_.heldPoint(devicePoint(e->position()));
   platform_.notePointer(p);
   if (stage_) stage_->pointerReleased(toButton(e->button()), p.x, p.y, keyState(e->modifiers()));
   platform_.noteInput();
 }
 
 void CaptureWindow::mouseMoveEvent(QMouseEvent* e) {
-  const Point p = devicePoint(e->position());
+  const Point p = platform_.heldPoint(devicePoint(e->position()));
   platform_.notePointer(p);
   if (stage_) stage_->pointerMoved(p.x, p.y);
   platform_.noteInput();
@@ -332,12 +333,22 @@ void X11Platform::hideCaptureWindow() {
   window_->hide();
 }
 
+void X11Platform::confinePointer(std::optional<Rect> area) {
+  if (!area || windowDestroyed_) return confinement_.release();
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11) return;
+  confinement_.confine(x11->display(), area->left, area->top, area->right - area->left + 1,
+                       area->bottom - area->top + 1);
+}
+
 void X11Platform::closeCaptureWindow() {
   if (windowDestroyed_) return;
   windowDestroyed_ = true;
   if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
+  confinement_.release();
   window_->grabKeyboard(false);
   window_->setStage(nullptr);
+  textBox_.reset();
   window_->destroy();
   endWhenDone();
 }
@@ -441,6 +452,7 @@ int X11Platform::popupMenu(const std::string& title, const std::vector<std::stri
   for (const std::string& item : items)
     actions.push_back(item == "-" ? menu.addSeparator() : menu.addAction(QString::fromStdString(item)));
   QAction* chosen = menu.exec(QCursor::pos());
+  traceStartup("menu closed");
   for (size_t i = 0; i < actions.size(); ++i)
     if (chosen && actions[i] == chosen) return static_cast<int>(i);
   return -1;
@@ -500,3 +512,23 @@ void X11Platform::quit(int exitCode) {
   closeCaptureWindow();
   QCoreApplication::exit(exitCode);
 }
+
+void X11Platform::createTextBox(int width, int height, const std::string& text) {
+  textBox_ = std::make_unique<TextBox>(
+      [this] {
+        window_->beginBatch();
+        if (textBoxChanged) textBoxChanged();
+        window_->endBatch();
+      },
+      // Not from inside the box's own key handling: closing destroys the box.
+      [this] { QTimer::singleShot(0, [this] { closeCaptureWindow(); }); });
+  textBox_->create(*window_, ratio(), width, height, text);
+}
+
+void X11Platform::placeTextBox(bool shown, int x, int y) {
+  if (textBox_) textBox_->place(shown, x, y);
+}
+
+bool X11Platform::textBoxShown() const { return textBox_ && textBox_->shown(); }
+
+std::string X11Platform::textBoxText() const { return textBox_ ? textBox_->text() : std::string(); }

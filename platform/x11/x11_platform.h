@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "platform/x11/keyboard_grab.h"
+#include "platform/x11/pointer_confinement.h"
+#include "platform/x11/text_box.h"
 #include "platform/x11/x_screen.h"
 #include "ui/platform.h"
 
 class QTimer;
+class ReferenceWindow;
 class X11Platform;
 
 class CaptureWindow : public QWindow {
@@ -81,6 +84,7 @@ class X11Platform : public Platform {
   void holdProgram() override { ++holds_; }
   void releaseProgram() override;
   Point pointerPosition() const override { return pointer_; }
+  void confinePointer(std::optional<Rect> area) override;
   void setPointerShape(int code) override;
   int definePointerShape(const PictureBytes& picture, Point hotSpot) override;
   void startTimer(Timer& timer, int intervalMs) override;
@@ -96,10 +100,19 @@ class X11Platform : public Platform {
   void setClipboard(std::vector<ClipboardFormat> formats) override;
   // The child serving the newest clipboard contents; -1 before a copy.
   pid_t clipboardServer() const { return clipboardServer_; }
+  // reference_window_x11.cpp
+  bool openReferenceWindow(int x, int y, const PictureBytes& picture) override;
+  void closeReferenceWindow() override;
+  ReferenceWindow* referenceWindow() const { return reference_.get(); }
   std::vector<PlatformWindow> topLevelWindows() override;
   PictureBytes snapshotScreenArea(int x, int y, int width, int height) override;
   std::vector<std::string> fontFamilies() const override;
   void quit(int exitCode) override;
+  // text_box.cpp's widget inside the capture window.
+  void createTextBox(int width, int height, const std::string& text) override;
+  void placeTextBox(bool shown, int x, int y) override;
+  bool textBoxShown() const override;
+  std::string textBoxText() const override;
 
   void notePointer(Point p) {
     pointer_ = p;
@@ -112,6 +125,12 @@ class X11Platform : public Platform {
   qreal ratio() const;
   bool dialogOpen() const { return dialogs_ > 0; }
   Point devicePoint(const QPointF& logical) const;
+  // Where the pointer is allowed to be: inside the confinement while one is in force (the
+  // capture window is at the screen's origin, so its pixels are the screen's).
+  Point heldPoint(Point p) {
+    confinement_.putBack(p.x, p.y);
+    return p;
+  }
 
  private:
   QRect logicalCover(int x, int y, int width, int height) const;
@@ -119,6 +138,8 @@ class X11Platform : public Platform {
   ScreenSize screenSize_;     // the whole X screen, device pixels
   ScreenSize requestedSize_;  // the capture window's size as the program asked for it
   std::unique_ptr<CaptureWindow> window_;
+  std::unique_ptr<ReferenceWindow> reference_;
+  std::unique_ptr<TextBox> textBox_;  // after window_: a child of it, so it goes first
   // Timers of one interval share one clock: on each beat its awake timers tick one after the
   // other, in the order they were started, and what they changed is presented once after the
   // last of them (the selection and the magnifier follow the pointer in one frame, not two).
@@ -134,6 +155,7 @@ class X11Platform : public Platform {
   Point pointer_;
   int pointerShape_ = -1;
   std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer
+  PointerConfinement confinement_;
   bool windowDestroyed_ = false;
   pid_t clipboardServer_ = -1;
   int dialogs_ = 0;     // modal dialogs open above the capture window

@@ -631,6 +631,11 @@ void XSession::movePointer(Point to) {
   sync();
 }
 
+void XSession::movePointerBy(int dx, int dy) {
+  XTestFakeRelativeMotionEvent(dpy_, dx, dy, CurrentTime);
+  sync();
+}
+
 void XSession::press(Button button) {
   XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), True, CurrentTime);
   sync();

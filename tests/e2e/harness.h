@@ -153,6 +153,8 @@ class XSession {
   RootImage grabRoot() const;
 
   void movePointer(Point to);
+  // A relative move, as a mouse reports it (absolute moves are what a tablet reports).
+  void movePointerBy(int dx, int dy);
   void press(Button button = Button::Left);
   void release(Button button = Button::Left);
   void click(Point at, Button button = Button::Left);

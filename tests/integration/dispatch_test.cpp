@@ -85,7 +85,7 @@ TEST_F(Dispatch, EachToolButtonShowsItsOwnPanelBesideTheBar) {
   const Row rows[] = {
       {1, 0, 80, widths + set1},  {2, 0, 80, widths + set1}, {3, 0, 80, widths + set1},
       {4, 7, 55, widths + set2},  {5, 37, 80, widths + set1}, {6, 62, 80, widths + set1},
-      {7, 89, 55, widths},        {8, 119, 180, set1 + textItems},
+      {7, 89, 55, widths + std::set<int>{kPanelKnob, kPanelTrack}},        {8, 119, 180, set1 + textItems},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tool);

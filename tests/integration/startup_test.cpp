@@ -64,8 +64,10 @@ TEST_F(Startup, CreatedSequenceFreezesAndDimsTheScreen) {
     }
 }
 
-TEST_F(Startup, FontListsKeepNamesNotStartingWithTheAtSign) {
-  EXPECT_EQ(fontNames, (std::vector<std::string>{"Noto Sans", "Mono@Space", "DejaVu Serif"}));
+// The program's own face names are aliases, never installed families: they lead the face list.
+TEST_F(Startup, FontListsStartWithTheOwnFacesAndKeepNamesNotStartingWithTheAtSign) {
+  EXPECT_EQ(fontNames,
+            (std::vector<std::string>{"宋体", "新宋体", "微软雅黑", "Noto Sans", "Mono@Space", "DejaVu Serif"}));
   ASSERT_EQ(fontSizes.size(), 68u);
   EXPECT_EQ(fontSizes.front(), 8);
   EXPECT_EQ(fontSizes.back(), 75);

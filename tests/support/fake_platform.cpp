@@ -60,6 +60,10 @@ void FakePlatform::wakeTimer(Timer& t) {
 
 void FakePlatform::movePointer(int x, int y) {
   wake();
+  if (confinement) {
+    x = std::clamp(x, confinement->left, confinement->right);
+    y = std::clamp(y, confinement->top, confinement->bottom);
+  }
   pointer_ = {x, y};
   if (stage) stage->pointerMoved(x, y);
   wake();
@@ -94,9 +98,18 @@ std::optional<std::string> FakePlatform::saveFileDialog(const SaveDialogSettings
   return answer;
 }
 
+void FakePlatform::confinePointer(std::optional<Rect> area) {
+  confinement = captureWindowDestroyed ? std::nullopt : area;
+  if (!confinement) return;
+  ++confinements;
+  pointer_.x = std::clamp(pointer_.x, area->left, area->right);
+  pointer_.y = std::clamp(pointer_.y, area->top, area->bottom);
+}
+
 void FakePlatform::closeCaptureWindow() {
   if (captureWindowDestroyed) return;
   captureWindowDestroyed = true;
+  confinement.reset();
   captureWindowShown = false;
   if (captureWindowWillBeDestroyed) captureWindowWillBeDestroyed();
   if (exitCode < 0 && holds == 0) exitCode = 0;
@@ -105,6 +118,20 @@ void FakePlatform::closeCaptureWindow() {
 void FakePlatform::releaseProgram() {
   if (holds > 0) --holds;
   if (exitCode < 0 && holds == 0 && captureWindowDestroyed) exitCode = 0;
+}
+
+bool FakePlatform::openReferenceWindow(int x, int y, const PictureBytes& picture) {
+  if (referenceWindow || !readBmpInfo(picture)) return false;
+  referenceWindow = Reference{x, y, picture};
+  ++referenceWindowsOpened;
+  holdProgram();
+  return true;
+}
+
+void FakePlatform::closeReferenceWindow() {
+  if (!referenceWindow) return;
+  referenceWindow.reset();
+  releaseProgram();
 }
 
 void FakePlatform::quit(int code) {

@@ -42,6 +42,9 @@ class FakePlatform : public Platform {
   bool captureWindowDestroyed = false;
   int windowX = 0, windowY = 0, windowW = 0, windowH = 0;
   SpriteStage* stage = nullptr;
+  struct Reference { int x = 0, y = 0; PictureBytes picture; };
+  std::optional<Reference> referenceWindow;  // the reference window while it is open
+  int referenceWindowsOpened = 0;
   int exitCode = -1;                         // -1 until the program ends
   int holds = 0;                             // holdProgram calls not yet released
   int captureCalls = 0;
@@ -74,6 +77,10 @@ class FakePlatform : public Platform {
   void releaseProgram() override;
   void activateCaptureWindow() { if (captureWindowActivated) captureWindowActivated(); }
   Point pointerPosition() const override { return pointer_; }
+  // Like the X server: a confined pointer that is moved past the rectangle stops at its edge.
+  void confinePointer(std::optional<Rect> area) override;
+  std::optional<Rect> confinement;           // in force now
+  int confinements = 0;                      // confinePointer calls with a rectangle
   void setPointerShape(int code) override { pointerShape = code; }
   // Shapes made from pictures, by code - kFirstPicturePointer.
   struct PicturePointer { PictureBytes picture; Point hotSpot; };
@@ -98,10 +105,32 @@ class FakePlatform : public Platform {
     clipboard = std::move(formats);
     ++clipboardSets;
   }
+  bool openReferenceWindow(int x, int y, const PictureBytes& picture) override;
+  void closeReferenceWindow() override;
   std::vector<PlatformWindow> topLevelWindows() override { return windows; }
   // The screen does not change on the fake: a snapshot is a cut of `screen`.
   PictureBytes snapshotScreenArea(int x, int y, int w, int h) override;
   std::vector<std::string> fontFamilies() const override { return families; }
+  void createTextBox(int w, int h, const std::string& text) override {
+    textBoxWidth = w;
+    textBoxHeight = h;
+    textBox = text;
+  }
+  void placeTextBox(bool shown, int x, int y) override {
+    textBoxVisible = shown;
+    textBoxX = x;
+    textBoxY = y;
+  }
+  bool textBoxShown() const override { return textBoxVisible; }
+  std::string textBoxText() const override { return textBox; }
+  // The user typing: the box's whole text becomes `text`, one change.
+  void typeInTextBox(const std::string& text) {
+    textBox = text;
+    if (textBoxChanged) textBoxChanged();
+  }
+  std::string textBox;
+  bool textBoxVisible = false;
+  int textBoxX = 0, textBoxY = 0, textBoxWidth = 0, textBoxHeight = 0;
   void quit(int code) override;
 
  private:

@@ -134,6 +134,10 @@ TEST_F(Panel, EachToolShowsExactlyItsOwnControls) {
       for (int k = 1; k <= 7; ++k) at[kPanelFirstSet2 + k - 1] = {5 + 25 * (k - 1), 29};
     else if (tool != 7)
       for (int k = 1; k <= 14; ++k) at[kPanelFirstSet1 + k - 1] = {5 + 25 * ((k - 1) % 7), k <= 7 ? 29 : 54};
+    if (tool == 7) {
+      at[kPanelTrack] = {57, 37};
+      at[kPanelKnob] = {57 + 14 - 4, 37 - 5};  // value 5 is 3 units of 110 / 23 pixels along
+    }
     if (tool == 8) {
       at[kPanelSizeBox] = {8, 5};
       at[kPanelFaceBox] = {66, 5};

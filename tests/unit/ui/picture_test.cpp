@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "art.h"
 #include "ui/picture.h"
 
@@ -108,4 +112,38 @@ TEST(PictureBytes, ReaderAcceptsEveryProgramForm) {
   ASSERT_TRUE(t.has_value());
   EXPECT_FALSE(t->bottomUp);
   EXPECT_EQ(t->rowOffset(0), 54u);
+}
+
+// The selection's crop of the screen is first read by an encoder's bands at once: each must get
+// the whole bytes, never a buffer still being made. Its headers are known before any of that.
+TEST(PictureBytes, ADeferredCropReadByManyThreadsAtOnceIsMadeOnceAndWhole) {
+  const PictureBytes screen = patternBmp(1200, 900);
+  const auto source = readBmpInfo(screen);
+  ASSERT_TRUE(source.has_value());
+  for (int round = 0; round < 20; ++round) {
+    PictureCrop crop;
+    crop.source = screen;
+    crop.sourceInfo = *source;
+    crop.x = 3 + round;
+    crop.y = 5;
+    const PictureBytes blank = makeBlankBmp(1100, 800, 24);
+    crop.info = *readBmpInfo(blank);
+    crop.header.assign(blank.data(), blank.data() + crop.info.pixelOffset);
+    const PictureBytes cut = PictureBytes::deferredCrop(std::move(crop));
+    ASSERT_EQ(readBmpInfo(cut)->width, 1100);
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+      readers.emplace_back([&, t] {
+        const uint8_t* bytes = cut.data();
+        const BmpInfo& info = cut.cropOrigin()->info;
+        // The last row each reader looks at is the last one the copy writes.
+        const int y = info.height - 1 - t;
+        const uint8_t* px = bytes + info.rowOffset(y) + 3 * 1099;
+        const uint32_t want = patternColour(3 + round + 1099, 5 + y);
+        if ((uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0]) != want) ++wrong;
+      });
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(wrong.load(), 0) << "round " << round;
+  }
 }

@@ -1,0 +1,62 @@
+// The drawing engine: one left-button drag on the selection becomes one annotation, drawn with
+// the current tool and shown growing under the pointer. penTimer's period is the stroke's state:
+// 5 a stroke begins, 1 it is being drawn, 6 it ends, 0 none.
+//
+// Drawing happens on workImage. Shapes that follow the pointer (rectangle, ellipse, highlighter,
+// arrows) put back the committed picture (baseImage) where the previous preview lay and draw the
+// whole shape again; the pen and the mosaic lay down one segment a step. The selection sprite
+// shows a 32-bit picture that each step updates in place, only where the step drew, and the
+// stage repaints only that: a step costs what it changes, not the selection's size. The end of a
+// stroke encodes the picture once, for the undo history.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "annotation/gdip/gdip_native.h"
+#include "ui/geometry.h"
+
+// Press position, in screen pixels from the press until the begin step turns it into picture
+// pixels; then the start point (shapes) or the previous point (pen, mosaic, text).
+extern Point strokeAnchor;
+extern std::vector<Point> strokePoints;   // the highlighter stroke's points, anchor first
+extern std::array<PointF, 6> capPolygon;  // the newest arrow head outline, in cap units
+
+// When set, every step redraws and re-encodes the whole picture, as the simplest form of the
+// rule does; the tests compare both forms pixel for pixel.
+extern bool strokeRedrawsWholePicture;
+
+struct ArrowSize {
+  int headLength = 0;  // K
+  int shaftWidth = 0;  // M
+};
+// By width level 1..5; any other level gives a degenerate head (0, 0).
+ArrowSize arrowSizes(int widthLevel);
+// A COLORREF (0x00BBGGRR) and an alpha as the drawing layer's 0xAARRGGBB.
+uint32_t colorToArgb(uint32_t colorref, int alpha);
+// The arrow head of an arrow L pixels long with head length K and shaft width M, in cap
+// coordinates (x across, y along the line, origin at the tip, negative y back along it).
+std::array<PointF, 6> arrowHeadPolygon(int headLength, int shaftWidth, double length);
+
+// The penTimer handler: begin (5), draw (1), end (6) in that order, in one event.
+void penTimerTick();
+void beginStroke();
+// Returns whether it drew: a step whose pointer has not moved since the last one draws nothing.
+bool drawStrokeStep();
+void endStroke();
+
+// The dispatch's calls. A press on the selection while annotating starts a stroke at once (its
+// first dot shows and the pointer is held from the press on); a release draws up to the
+// release point and ends it at once, so a click quicker than a timer tick still leaves its mark.
+void pressOnPicture(Point screenPoint);
+void releaseStroke();
+bool strokeInProgress();
+// Shows what workImage holds in `area` on the selection sprite, repainting only that: for a
+// drawing made outside a stroke (the text tool's).
+void publishWorkArea(const PixelBox& area);
+// Every pointer move during a stroke is a step of its own: a quick hand draws the path it took,
+// not the straight lines between timer ticks.
+void followStroke();
+
+// Start state: no stroke, nothing on show.
+void resetStrokeState();

@@ -1,0 +1,99 @@
+// One step of a stroke on a selection covering the whole screen, from the pointer's move to the
+// composed frame: the rectangle (a shape redrawn at every step) and the pen (a segment added),
+// repainting what changed or, for comparison, redrawing and re-encoding the whole picture as
+// the simplest form of the rule does; and a whole short stroke, press to release, whose end
+// encodes the picture for the undo history. Counter: pixels repainted per step.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cmath>
+
+#include "annotation/drawing_engine.h"
+#include "app/capture_window.h"
+#include "bench_pictures.h"
+#include "fake_platform.h"
+#include "state/globals.h"
+
+namespace {
+
+struct Program {
+  FakePlatform fake;
+  Program(int w, int h, int tool) {
+    fake.width = w;
+    fake.height = h;
+    fake.screen = benchPicture(w, h);
+    startProgram();
+    fake.press(PointerButton::Left, 0, 0);
+    fake.release(PointerButton::Left, w - 1, h - 1);
+    fake.advance(10);
+    const int button = toolbarSprites[static_cast<size_t>(tool - 1)];
+    const int x = mainStage.spriteLeft(button) + 5, y = mainStage.spriteTop(button) + 5;
+    fake.press(PointerButton::Left, x, y);
+    fake.release(PointerButton::Left, x, y);
+    fake.advance(10);
+    mainStage.paintDirty();
+  }
+  double paint() {
+    double area = 0;
+    for (const PixelBox& b : mainStage.paintDirty()) area += static_cast<double>(b.w) * b.h;
+    return area;
+  }
+};
+
+// The pointer goes round a circle of 200 pixels' radius, one degree a step, from a press at its
+// centre: a shape about 400 pixels across that changes at every step.
+void strokeStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  strokeRedrawsWholePicture = state.range(3) != 0;
+  Program p(w, h, static_cast<int>(state.range(2)));
+  const int cx = w / 2, cy = h / 2;
+  p.fake.press(PointerButton::Left, cx, cy);
+  p.paint();
+  int degree = 0;
+  double area = 0;
+  for (auto _ : state) {
+    const double a = ++degree * 3.14159265358979 / 180;
+    p.fake.movePointer(cx + static_cast<int>(200 * std::cos(a)), cy + static_cast<int>(200 * std::sin(a)));
+    p.fake.advance(10);
+    area += p.paint();
+  }
+  p.fake.release(PointerButton::Left, cx, cy);
+  strokeRedrawsWholePicture = false;
+  state.counters["px_per_step"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+}
+
+// Press, one step, release: the end encodes the whole picture once for the undo history.
+void shortStroke(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Program p(w, h, 1);
+  int i = 0;
+  for (auto _ : state) {
+    const int x = 100 + (i++ % 50);
+    p.fake.press(PointerButton::Left, x, 100);
+    p.fake.movePointer(x + 60, 160);
+    p.fake.advance(10);
+    p.fake.release(PointerButton::Left, x + 60, 160);
+    p.paint();
+    state.PauseTiming();
+    undoHistory.entries.resize(1);  // the history would otherwise grow by a screen a stroke
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+// Arguments: screen width, height, tool (1 rectangle, 3 pen), whole-picture redraw (0 or 1).
+BENCHMARK(strokeStep)
+    ->Args({1920, 1080, 1, 0})->Args({1920, 1080, 1, 1})->Args({1920, 1080, 3, 0})
+    ->Args({3840, 2160, 1, 0})->Args({3840, 2160, 1, 1})->Args({3840, 2160, 3, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(shortStroke)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,228 @@
+// The text tool on the fake platform: the box's text placed on the picture at a press, moved by
+// the next press, redrawn as the user types or changes the style, confirmed by OK into one undo
+// snapshot, and dropped by another tool, undo and save. The box itself: shown with the text
+// tool's panel, covered by a drop-down list and back after it.
+#include <gtest/gtest.h>
+
+#include "annotation/gdip/gdip_globals.h"
+#include "annotation/text_tool.h"
+#include "app/capture_window.h"
+#include "art.h"
+#include "fake_platform.h"
+#include "panel/font_list.h"
+#include "panel/panel.h"
+#include "state/globals.h"
+#include "toolbar/toolbar.h"
+
+namespace {
+
+constexpr uint32_t kBackground = rgb(200, 150, 100);
+
+// Picture pixels of the selection sprite that are not the backdrop colour: the text's ink.
+struct Ink {
+  int count = 0;
+  PixelBox box;
+};
+
+class TextTool : public ::testing::Test {
+ protected:
+  // The text tool's panel stands over the selection's right part (x 280 to 460): the tests
+  // click left of it.
+  void SetUp() override {
+    fake.width = 640;
+    fake.height = 480;
+    fake.screen = solidBmp(640, 480, kBackground);
+    startProgram();
+    fake.press(PointerButton::Left, 100, 100);
+    fake.release(PointerButton::Left, 500, 300);
+    fake.advance(10);
+    click(toolbarSprites[kButtonText - 1]);
+  }
+  void click(int sprite) {
+    const int x = mainStage.spriteLeft(sprite) + mainStage.spriteWidth(sprite) / 2;
+    const int y = mainStage.spriteTop(sprite) + mainStage.spriteHeight(sprite) / 2;
+    fake.press(PointerButton::Left, x, y);
+    fake.release(PointerButton::Left, x, y);
+    fake.advance(10);
+  }
+  // A click on the picture at a screen point.
+  void place(int x, int y) {
+    fake.press(PointerButton::Left, x, y);
+    fake.release(PointerButton::Left, x, y);
+    fake.advance(10);
+  }
+  Ink ink(PixelBox within = {0, 0, 401, 201}) const {
+    const PictureBytes& shown = mainStage.sprite(selectionSprite)->picture;
+    Ink result;
+    for (int y = within.y; y < within.bottom(); ++y)
+      for (int x = within.x; x < within.right(); ++x)
+        if (bmpPixel(shown, x, y) != kBackground) {
+          ++result.count;
+          result.box = unite(result.box, {x, y, 1, 1});
+        }
+    return result;
+  }
+  int panel(int index) { return panelSprites[static_cast<size_t>(index)]; }
+  FakePlatform fake;
+};
+
+}  // namespace
+
+TEST_F(TextTool, TheFirstPressWritesTheInitialTextAtThePointerAndASecondMovesIt) {
+  EXPECT_EQ(fake.textBox, kInitialText);
+  EXPECT_EQ(ink().count, 0);
+  place(150, 160);
+  const Ink first = ink();
+  ASSERT_GT(first.count, 0);
+  EXPECT_GE(first.box.x, 50);
+  EXPECT_GE(first.box.y, 60);
+  EXPECT_LT(first.box.x, 50 + 4);
+  EXPECT_LT(first.box.y, 60 + 12);
+  EXPECT_GT(first.box.w, 100) << "the whole line is written";
+
+  place(150, 250);
+  const Ink moved = ink();
+  EXPECT_EQ(moved.count, first.count) << "the same text, only moved";
+  EXPECT_EQ(ink({0, 0, 401, 140}).count, 0) << "nothing is left at the first place";
+  EXPECT_EQ(undoHistory.entries.size(), 1u) << "placing adds no snapshot";
+
+  // A drag carries the text along with the pointer.
+  fake.press(PointerButton::Left, 150, 250);
+  fake.movePointer(160, 200);
+  fake.advance(10);
+  fake.release(PointerButton::Left, 160, 200);
+  EXPECT_EQ(ink().box.y, first.box.y + 40);
+  EXPECT_EQ(ink().box.x, first.box.x + 10);
+  EXPECT_EQ(ink().count, first.count);
+  EXPECT_EQ(undoHistory.entries.size(), 1u);
+}
+
+TEST_F(TextTool, TypingRedrawsAnUnconfirmedTextOnlyAndLineBreaksStartNewLines) {
+  place(150, 160);
+  const Ink initial = ink();
+  fake.typeInTextBox("Hi");
+  const Ink typed = ink();
+  EXPECT_GT(typed.count, 0);
+  EXPECT_LT(typed.box.w, initial.box.w);
+  EXPECT_EQ(typed.box.x, initial.box.x);
+
+  fake.typeInTextBox("Hi\nHi");
+  const Ink twoLines = ink();
+  EXPECT_EQ(twoLines.box.w, typed.box.w);
+  EXPECT_GT(twoLines.box.h, 2 * typed.box.h);
+  EXPECT_EQ(twoLines.count, 2 * typed.count);
+
+  click(panel(kPanelOk));
+  const PictureBytes confirmed = mainStage.sprite(selectionSprite)->picture;
+  fake.typeInTextBox("changed after OK");
+  EXPECT_EQ(mainStage.sprite(selectionSprite)->picture, confirmed) << "a confirmed text no longer follows the box";
+}
+
+TEST_F(TextTool, OkConfirmsIntoExactlyOneSnapshot) {
+  place(150, 160);
+  click(panel(kPanelOk));
+  ASSERT_EQ(undoHistory.entries.size(), 2u);
+  EXPECT_EQ(textState, kTextSettled);
+  click(panel(kPanelOk));
+  EXPECT_EQ(undoHistory.entries.size(), 2u) << "nothing unconfirmed is left";
+  // The confirmed text is in the committed picture: a new placement draws over it, not instead of it.
+  place(150, 250);
+  EXPECT_GT(ink({0, 0, 401, 140}).count, 0);
+}
+
+TEST_F(TextTool, AStyleToggleOrColourRedrawsTheTextInPlace) {
+  place(150, 160);
+  const Ink plain = ink();
+  click(panel(kPanelBold));
+  const Ink bold = ink();
+  EXPECT_EQ(bold.box.x, plain.box.x);
+  EXPECT_GT(bold.count, plain.count);
+  click(panel(kPanelFirstSet1 + 2));  // swatch 3
+  const PixelBox& b = bold.box;
+  bool coloured = false;
+  for (int y = b.y; y < b.bottom() && !coloured; ++y)
+    for (int x = b.x; x < b.right() && !coloured; ++x)
+      coloured = bmpPixel(mainStage.sprite(selectionSprite)->picture, x, y) == palette[2];
+  EXPECT_TRUE(coloured);
+}
+
+TEST_F(TextTool, TheStyleFlagsBecomeTheFontsStyle) {
+  struct Row {
+    int bold, italic, underline, strikeout;
+  };
+  for (const Row& r : {Row{1, 0, 1, 0}, Row{0, 1, 0, 1}, Row{0, 0, 0, 0}, Row{1, 1, 1, 1}}) {
+    TextStyle& t = toolStyles[7].textStyle;
+    t.bold = r.bold, t.italic = r.italic, t.underline = r.underline, t.strikeout = r.strikeout;
+    t.size = 20;
+    applyTextStyle();
+    const auto* font = static_cast<const GpFont*>(textFont.handle());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->font.bold(), r.bold != 0);
+    EXPECT_EQ(font->font.italic(), r.italic != 0);
+    EXPECT_EQ(font->font.underline(), r.underline != 0);
+    EXPECT_EQ(font->font.strikeOut(), r.strikeout != 0);
+    EXPECT_EQ(font->font.pixelSize(), 20) << "the size is pixels of the picture";
+  }
+}
+
+TEST_F(TextTool, AnotherToolUndoAndSaveDropAnUnconfirmedText) {
+  place(150, 160);
+  click(toolbarSprites[0]);  // rectangle
+  EXPECT_EQ(ink().count, 0);
+  click(toolbarSprites[kButtonText - 1]);
+
+  // Choosing the text tool again keeps the text.
+  place(150, 160);
+  click(toolbarSprites[kButtonText - 1]);
+  EXPECT_GT(ink().count, 0);
+
+  // Undo takes the text off and then the newest snapshot: with only the unannotated one, that
+  // leaves the editing.
+  click(toolbarSprites[kButtonUndo - 1]);
+  EXPECT_EQ(textState, kTextSettled);
+  EXPECT_TRUE(undoHistory.entries.empty());
+
+  click(toolbarSprites[kButtonText - 1]);
+  place(150, 160);
+  click(toolbarSprites[kButtonSave - 1]);  // the dialog is cancelled
+  EXPECT_EQ(fake.saveDialogs.size(), 1u);
+  EXPECT_EQ(ink().count, 0);
+  EXPECT_EQ(undoHistory.entries.size(), 1u);
+}
+
+TEST_F(TextTool, TheBoxShowsWithTheTextPanelAndACoveringListStandsInForIt) {
+  EXPECT_EQ(fake.textBoxWidth, kTextBoxWidth);
+  EXPECT_EQ(fake.textBoxHeight, kTextBoxHeight);
+  ASSERT_TRUE(fake.textBoxVisible);
+  const int panelX = mainStage.spriteLeft(panel(kPanelBackground)), panelY = mainStage.spriteTop(panel(kPanelBackground));
+  EXPECT_EQ(fake.textBoxX, panelX + 5);
+  EXPECT_EQ(fake.textBoxY, panelY + 102);
+
+  click(panel(kPanelFaceBox));
+  EXPECT_TRUE(fontListOpen());
+  EXPECT_FALSE(fake.textBoxVisible) << "the list lies over the box";
+  const Sprite* substitute = mainStage.sprite(panel(kPanelTextSubstitute));
+  EXPECT_EQ(substitute->x, panelX + 5);
+  EXPECT_EQ(readBmpInfo(substitute->picture)->width, kTextBoxWidth);
+
+  click(panel(kPanelBold));  // a press beside the list closes it
+  EXPECT_FALSE(fontListOpen());
+  EXPECT_TRUE(fake.textBoxVisible);
+
+  click(toolbarSprites[0]);
+  EXPECT_FALSE(fake.textBoxVisible);
+}
+
+TEST_F(TextTool, ATipStandsInFrontOfTheBoxAndGivesItBackWhenItEnds) {
+  const int bold = panel(kPanelBold);
+  fake.movePointer(mainStage.spriteLeft(bold) + 3, mainStage.spriteTop(bold) + 3);
+  fake.advance(10);
+  EXPECT_FALSE(fake.textBoxVisible) << "the tip must show over the box";
+  EXPECT_EQ(mainStage.sprite(panel(kPanelTextSubstitute))->x, mainStage.spriteLeft(panel(kPanelBackground)) + 5);
+  EXPECT_GT(mainStage.spriteLeft(tipSprite), 0);
+
+  fake.advance(1000);  // the default life runs out
+  EXPECT_LT(mainStage.spriteLeft(tipSprite), 0);
+  EXPECT_TRUE(fake.textBoxVisible);
+  EXPECT_EQ(fake.textBoxX, mainStage.spriteLeft(panel(kPanelBackground)) + 5);
+}
