@@ -21,6 +21,9 @@ orvex=$build/orvex
 command -v flameshot >/dev/null || { echo "flameshot is not installed (make bench installs it)" >&2; exit 1; }
 
 scratch=$(mktemp -d)
+# flameshot's overlay with its own magnifier on, as ours shows one while framing.
+mkdir -p "$scratch/.config/flameshot"
+printf '[General]\nshowMagnifier=%s\n' "${FLAMESHOT_MAGNIFIER:-true}" > "$scratch/.config/flameshot/flameshot.ini"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # median min max of the numbers on stdin

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ui/brightness.h"
 
@@ -32,8 +35,49 @@ TintTable makeTintTable(uint32_t color, int percent) {
   return t;
 }
 
+// A row of 24-bit BMP pixels as they are: four pixels from three words at a time, rather than
+// a byte and a shift per channel (the screen and its dimmed copy are 24-bit, so this is the row
+// every drag and every move of a small sprite composes most).
+void copyBgrRow(uint32_t* dst, const uint8_t* src, int count) {
+  int x = 0;
+  for (; x + 4 <= count; x += 4, src += 12) {
+    uint32_t w[3];
+    std::memcpy(w, src, 12);  // B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3, little-endian words
+    dst[x] = kOpaque | w[0];
+    dst[x + 1] = kOpaque | w[0] >> 24 | w[1] << 8;
+    dst[x + 2] = kOpaque | w[1] >> 16 | w[2] << 16;
+    dst[x + 3] = kOpaque | w[2] >> 8;
+  }
+  for (; x < count; ++x, src += 3)
+    dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+}
+
+// A row of 24-bit pixels below full brightness (the dimmed screen around the selection): copied
+// as they are, then every channel scaled in place by the exact multiply of brightness.h, eight
+// channels an instruction where SSE2 is there.
+void dimBgrRow(uint32_t* dst, const uint8_t* src, int count, uint32_t multiplier) {
+  copyBgrRow(dst, src, count);
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i m = _mm_set1_epi16(static_cast<short>(multiplier));  // below 65536 when dimmed
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  for (; x + 4 <= count; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(v, zero), m);
+    const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(v, zero), m);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+#endif
+  for (; x < count; ++x) {
+    const uint32_t v = dst[x];
+    dst[x] = kOpaque | static_cast<uint32_t>(scaledChannel(v >> 16 & 0xff, multiplier)) << 16 |
+             static_cast<uint32_t>(scaledChannel(v >> 8 & 0xff, multiplier)) << 8 | scaledChannel(v & 0xff, multiplier);
+  }
+}
+
 // One row of 24- or 32-bit BMP pixels (B, G, R[, x]) into opaque frame words.
 void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
+  if (bpp == 3) return copyBgrRow(dst, src, count);
   for (int x = 0; x < count; ++x, src += bpp)
     dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
 }
@@ -591,7 +635,8 @@ void SpriteStage::composeFrom(uint32_t* out, int outStride, const PixelBox& box,
       const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
       if (plain) {
         if (bpp == 4 && !dimmed) copyWords(dst, src, area.w);
-        else if (bpp == 3) copyRowThrough<3>(dst, src, area.w, words);
+        else if (bpp == 3 && !dimmed) copyBgrRow(dst, src, area.w);
+        else if (bpp == 3) dimBgrRow(dst, src, area.w, dim);
         else copyRowThrough<4>(dst, src, area.w, words);
         continue;
       }
