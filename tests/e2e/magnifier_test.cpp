@@ -106,3 +106,28 @@ TEST_F(Magnifier, GoneAfterARegionIsDragged) {
   // Every pixel outside the toolbar is the overlay's own: no magnifier at the old or new place.
   expectSelectionShown(x, before, selectionBox(560, 500, 860, 700), "after the drag", Box{860 - 339 - 10, 700, 360, 40});
 }
+
+// The toolkit drops font hinting when a scale factor is set; the readout (and any text the
+// program writes) must come out in the same pixels whatever the scale.
+TEST_F(Magnifier, TheReadoutIsTheSamePixelsAtAFractionalScale) {
+  const Point p{400, 300};
+  const Box m = magnifierBox(p, x.width(), x.height());
+  auto readout = [&](const char* what) {
+    x.movePointer(p);
+    expectMagnifierAt(p, what);
+    const RootImage now = x.grabRoot();
+    std::vector<Rgb> pixels;
+    for (int y = m.y + 150; y < m.y + 191; ++y)
+      for (int i = m.x; i < m.x + 152; ++i) pixels.push_back(now.pixel(Point{i, y}));
+    return pixels;
+  };
+  const std::vector<Rgb> atOne = readout("at scale 1");
+  x.tapKey(XK_Escape);
+  ASSERT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+  orvex = x.spawn({orvexBinary()}, {{"QT_SCALE_FACTOR", "1.75"}});
+  ASSERT_NE(x.waitForFullScreenWindow("ORVEX"), 0u) << orvex.stderrText();
+  const std::vector<Rgb> atScale = readout("at scale 1.75");
+  int differing = 0;
+  for (size_t i = 0; i < atOne.size(); ++i) differing += atOne[i] != atScale[i];
+  EXPECT_EQ(differing, 0);
+}
