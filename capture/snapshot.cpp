@@ -46,6 +46,7 @@ void assignLayers() {
   put(magnifierSprites[0], 4);
   put(magnifierSprites[1], 5);
   put(magnifierSprites[2], 6);
+  put(magnifierSprites[3], 5);
   put(toolbarSprites[14], 7);
   range(toolbarSprites, 0, 13, 8);
   put(toolbarSprites[15], 8);

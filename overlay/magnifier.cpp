@@ -67,6 +67,12 @@ constexpr struct {
   int x1, y1, x2, y2;
 } kBars[] = {{5, 73, 73, 81}, {73, 5, 81, 73}, {81, 73, 147, 81}, {73, 81, 81, 147}};
 
+template <typename Bar>
+uint32_t barColour(const Bar& bar, int x, int y) {
+  const bool edge = x == bar.x1 || x == bar.x2 - 1 || y == bar.y1 || y == bar.y2 - 1;
+  return edge ? kBarOutline : kDarkGrey;
+}
+
 bool holdsPureRed(const PictureBytes& sample) {
   const auto info = readBmpInfo(sample);
   if (!info) return false;
@@ -102,14 +108,29 @@ PictureBytes makeLensPicture(const PictureBytes& sample) {
     for (int y = bar.y1; y < bar.y2; ++y) {
       uint8_t* p = d + out->rowOffset(y) + static_cast<size_t>(bar.x1) * 4;
       for (int x = bar.x1; x < bar.x2; ++x, p += 4) {
-        const bool edge = x == bar.x1 || x == bar.x2 - 1 || y == bar.y1 || y == bar.y2 - 1;
-        const uint32_t colour = edge ? kBarOutline : kDarkGrey;
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0xFF) continue;  // see-through: the bar goes over what shows
+        const uint32_t colour = barColour(bar, x, y);
         p[0] = blendChannel(colour, 16, p[0]);
         p[1] = blendChannel(colour, 8, p[1]);
         p[2] = blendChannel(colour, 0, p[2]);
       }
     }
   return lens;
+}
+
+PictureBytes makeSeeThroughBarsPicture(const PictureBytes& lens) {
+  PictureBytes bars = makeBlankBmp(kLensSide, kLensSide, 24);
+  const auto in = readBmpInfo(lens);
+  const auto out = readBmpInfo(bars);
+  if (!out) return bars;
+  for (int y = 0; y < kLensSide; ++y)
+    for (int x = 0; x < kLensSide; ++x) setPixel(bars, *out, x, y, kMagnifierKey);
+  if (!in || in->bitCount != 32 || in->width != kLensSide || in->height != kLensSide) return bars;
+  for (const auto& bar : kBars)
+    for (int y = bar.y1; y < bar.y2; ++y)
+      for (int x = bar.x1; x < bar.x2; ++x)
+        if (bmpPixel(lens, x, y) == kMagnifierKey) setPixel(bars, *out, x, y, barColour(bar, x, y));
+  return bars;
 }
 
 Point magnifierPlace(Point p, int W, int H) {
@@ -214,6 +235,7 @@ void placeMagnifier(int x, int y) {
   const Platform& p = platform();
   const Point at = magnifierPlace({x, y}, p.screenWidth(), p.screenHeight());
   mainStage.moveSprite(sprite(0), at.x, at.y);
+  mainStage.moveSprite(sprite(3), at.x, at.y);
   mainStage.moveSprite(sprite(1), at.x + kBoxX, at.y + kBoxY);
   mainStage.moveSprite(sprite(2), at.x, at.y + kReadoutTop);
 }
@@ -321,7 +343,12 @@ void onMagnifierTick() {
   const PictureBytes sample = magnifierSample(screenPicture, point.x, point.y);
   std::optional<uint32_t> key;
   if (holdsPureRed(sample)) key = kMagnifierKey;
-  mainStage.setSpritePicture(sprite(0), makeLensPicture(sample), key);
+  PictureBytes lens = makeLensPicture(sample);
+  // Where the lens lets what lies below show through, the bars there are a sprite of their own,
+  // blended over what shows; with no such pixel it stays hidden and costs nothing.
+  if (key) mainStage.setSpritePicture(sprite(3), makeSeeThroughBarsPicture(lens), key);
+  mainStage.setSpriteTransparency(sprite(3), key ? 100 - kBarKeep : 100);
+  mainStage.setSpritePicture(sprite(0), std::move(lens), key);
   placeMagnifier(point.x, point.y);
   mainStage.setSpritePicture(sprite(2), makeReadoutPicture(magnifierReadout(screenPicture, point, s)), kMagnifierKey);
 }

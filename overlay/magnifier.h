@@ -16,8 +16,9 @@ inline constexpr int kMagnifierSampleSide = 19;     // screen pixels sampled, ce
 inline constexpr int kMagnifierSampleRadius = 9;    // pixels on each side of the centre
 inline constexpr uint32_t kMagnifierKey = 0x0000FF; // red, the transparent colour of its sprites
 
-// Three sprites: the lens (the zoomed square in its outline, with the crosshair's bars), the
-// dark box under the readout, shown at 70 % over what lies below, and the readout's text.
+// Four sprites: the lens (the zoomed square in its outline, with the crosshair's bars), the
+// dark box under the readout, shown at 70 % over what lies below, the readout's text, and the
+// bars where the lens is see-through (shown only then).
 // Creates them parked and fully transparent.
 void buildMagnifier();
 void showMagnifier();
@@ -41,6 +42,9 @@ std::string magnifierReadout(const PictureBytes& screen, Point p, const Rect& se
 // The lens: the 19 x 19 sample enlarged to 150 x 150 by nearest neighbour (8-pixel blocks, the
 // last row and column 6) inside a black one-pixel outline, the bars blended over it at 70 %.
 PictureBytes makeLensPicture(const PictureBytes& sample);
+// The bars of the lens where it shows pure red, the key, and so lets what lies below show: a
+// picture to lay over the lens at 70 %, the key everywhere else.
+PictureBytes makeSeeThroughBarsPicture(const PictureBytes& lens);
 // The readout's two lines, white on red (transparent), with the box's outline left, right and
 // below; it stands over the lens's last two rows, which it leaves transparent.
 PictureBytes makeReadoutPicture(const std::string& text);

@@ -18,7 +18,7 @@ int selectionSprite = 0;
 int tipSprite = 0;
 std::array<int, 12> frameSprites;
 uint32_t frameColor = 0;
-std::array<int, 3> magnifierSprites;
+std::array<int, 4> magnifierSprites;
 std::array<int, 16> toolbarSprites;
 std::array<ButtonPictures, 12> buttonPictures;
 std::array<int, 50> panelSprites;

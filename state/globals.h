@@ -115,7 +115,7 @@ extern int selectionSprite;                   // the bright picture of the selec
 extern int tipSprite;                         // the tip balloon
 extern std::array<int, 12> frameSprites;      // eight handles, four edges
 extern uint32_t frameColor;                   // 0 until start-up sets the frame's light blue
-extern std::array<int, 3> magnifierSprites;  // lens, readout box, readout text
+extern std::array<int, 4> magnifierSprites;  // lens, readout box, readout text, see-through bars
 extern std::array<int, 16> toolbarSprites;
 extern std::array<ButtonPictures, 12> buttonPictures;  // by button number - 1
 extern std::array<int, 50> panelSprites;

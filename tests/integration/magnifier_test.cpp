@@ -66,20 +66,28 @@ TEST_F(Magnifying, FollowsThePointerWithTheScreenEnlarged) {
   EXPECT_EQ(at(p.x + 1 + 144, p.y + 1), screenWord(200 + 9, 150 - 9));
 }
 
+// Pure red is the magnifier's transparent colour: there the zoomed sample shows what lies below
+// it, and a crosshair bar over such a pixel is blended over what lies below as well.
 TEST_F(Magnifying, PureRedShowsWhatLiesBelow) {
   fake.screen = patternBmp(640, 480);
   uint8_t* bytes = fake.screen.mutableData();
   const auto info = readBmpInfo(fake.screen);
-  bytes[info->rowOffset(200) + 300 * 3] = 0, bytes[info->rowOffset(200) + 300 * 3 + 1] = 0;
-  bytes[info->rowOffset(200) + 300 * 3 + 2] = 255;  // pure red at (300, 200)
+  for (const int y : {200, 193}) {  // the centre, and two rows down the sample under the upper bar
+    bytes[info->rowOffset(y) + 300 * 3] = 0, bytes[info->rowOffset(y) + 300 * 3 + 1] = 0;
+    bytes[info->rowOffset(y) + 300 * 3 + 2] = 255;
+  }
   startProgram();
   fake.movePointer(300, 200);
   fake.advance(10);
   const Point p = magnifierPlace({300, 200}, 640, 480);
-  const uint32_t shown = at(p.x + 76, p.y + 76);
-  EXPECT_NE(shown, 0xffff0000u);
-  mainStage.setSpriteTransparency(magnifierSprites[0], 100);
-  EXPECT_EQ(shown, at(p.x + 76, p.y + 76)) << "the centre shows what lies under the zoomed sample";
+  const uint32_t centre = at(p.x + 76, p.y + 76), bar = at(p.x + 76, p.y + 20);
+  EXPECT_NE(centre, 0xffff0000u);
+  for (const int id : magnifierSprites) mainStage.setSpriteTransparency(id, 100);
+  EXPECT_EQ(centre, at(p.x + 76, p.y + 76)) << "the centre shows what lies under the zoomed sample";
+  const uint32_t below = at(p.x + 76, p.y + 20);
+  for (const int shift : {0, 8, 16})
+    EXPECT_EQ(bar >> shift & 0xff, (0x60 * 70 + (below >> shift & 0xff) * 30 + 50) / 100)
+        << "the bar's fill at 70 % over what lies below, channel at bit " << shift;
 }
 
 // A tick with the same point does nothing and the timer sleeps; the next move wakes it and
