@@ -84,9 +84,22 @@ bool holdsPureRed(const PictureBytes& sample) {
 
 }  // namespace
 
-PictureBytes makeLensPicture(const PictureBytes& sample) {
-  // 32 bits a pixel: the stage copies such rows as they are.
-  PictureBytes lens = makeBlankBmp(kLensSide, kLensSide, 32);  // black: the outline stays
+namespace {
+
+// `previous` when it is a picture of the given shape (its bytes are then rewritten in place, a
+// buffer no one else holds costing no allocation), else a new black one.
+PictureBytes reusedOrBlank(PictureBytes previous, int width, int height, int bitCount) {
+  const auto info = readBmpInfo(previous);
+  if (info && info->width == width && info->height == height && info->bitCount == bitCount) return previous;
+  return makeBlankBmp(width, height, bitCount);
+}
+
+}  // namespace
+
+PictureBytes makeLensPicture(const PictureBytes& sample, PictureBytes previous) {
+  // 32 bits a pixel: the stage copies such rows as they are. The outline is the black a new
+  // picture starts with, and a previous lens has it too: only the inside is written.
+  PictureBytes lens = reusedOrBlank(std::move(previous), kLensSide, kLensSide, 32);
   const auto in = readBmpInfo(sample);
   const auto out = readBmpInfo(lens);
   if (!in || in->bitCount < 24 || in->width < kMagnifierSampleSide || in->height < kMagnifierSampleSide) return lens;
@@ -281,8 +294,8 @@ const ReadoutLine& readoutLine(size_t k, std::string_view text) {
 
 }  // namespace
 
-PictureBytes makeReadoutPicture(const std::string& text) {
-  PictureBytes readout = makeBlankBmp(kReadoutWidth, kReadoutHeight, 24);
+PictureBytes makeReadoutPicture(const std::string& text, PictureBytes previous) {
+  PictureBytes readout = reusedOrBlank(std::move(previous), kReadoutWidth, kReadoutHeight, 24);
   const auto info = readBmpInfo(readout);
   if (!info) return readout;
   uint8_t* d = readout.mutableData();
@@ -343,12 +356,20 @@ void onMagnifierTick() {
   const PictureBytes sample = magnifierSample(screenPicture, point.x, point.y);
   std::optional<uint32_t> key;
   if (holdsPureRed(sample)) key = kMagnifierKey;
-  PictureBytes lens = makeLensPicture(sample);
+  // Two sets of pictures taken in turn: the stage holds the one shown, and the other, let go
+  // when it was replaced, is rewritten in place instead of allocated and cleared again.
+  static std::array<PictureBytes, 2> lenses, readouts;
+  static size_t turn = 0;
+  turn ^= 1;
+  PictureBytes& lens = lenses[turn];
+  lens = makeLensPicture(sample, std::move(lens));
   // Where the lens lets what lies below show through, the bars there are a sprite of their own,
   // blended over what shows; with no such pixel it stays hidden and costs nothing.
   if (key) mainStage.setSpritePicture(sprite(3), makeSeeThroughBarsPicture(lens), key);
   mainStage.setSpriteTransparency(sprite(3), key ? 100 - kBarKeep : 100);
-  mainStage.setSpritePicture(sprite(0), std::move(lens), key);
+  mainStage.setSpritePicture(sprite(0), lens, key);
   placeMagnifier(point.x, point.y);
-  mainStage.setSpritePicture(sprite(2), makeReadoutPicture(magnifierReadout(screenPicture, point, s)), kMagnifierKey);
+  PictureBytes& readout = readouts[turn];
+  readout = makeReadoutPicture(magnifierReadout(screenPicture, point, s), std::move(readout));
+  mainStage.setSpritePicture(sprite(2), readout, kMagnifierKey);
 }

@@ -41,12 +41,14 @@ std::string pixelColourText(const PictureBytes& picture, int x, int y);
 std::string magnifierReadout(const PictureBytes& screen, Point p, const Rect& selection);
 // The lens: the 19 x 19 sample enlarged to 150 x 150 by nearest neighbour (8-pixel blocks, the
 // last row and column 6) inside a black one-pixel outline, the bars blended over it at 70 %.
-PictureBytes makeLensPicture(const PictureBytes& sample);
+// `previous`, an earlier lens no one else holds, is rewritten in place rather than a new one made.
+PictureBytes makeLensPicture(const PictureBytes& sample, PictureBytes previous = {});
 // The bars of the lens where it shows pure red, the key, and so lets what lies below show: a
 // picture to lay over the lens at 70 %, the key everywhere else.
 PictureBytes makeSeeThroughBarsPicture(const PictureBytes& lens);
 // The readout's two lines, white on red (transparent), with the box's outline left, right and
-// below; it stands over the lens's last two rows, which it leaves transparent.
-PictureBytes makeReadoutPicture(const std::string& text);
+// below; it stands over the lens's last two rows, which it leaves transparent. `previous`, an
+// earlier readout, is rewritten in place.
+PictureBytes makeReadoutPicture(const std::string& text, PictureBytes previous = {});
 // The readout's face: the size is chosen so that the widest readout fits its 150 x 40 box.
 TextStyle magnifierReadoutFont();

@@ -35,18 +35,26 @@ TintTable makeTintTable(uint32_t color, int percent) {
   return t;
 }
 
-// A row of 24-bit BMP pixels as they are: four pixels from three words at a time, rather than
-// a byte and a shift per channel (the screen and its dimmed copy are 24-bit, so this is the row
-// every drag and every move of a small sprite composes most).
+// Four 24-bit BMP pixels from three words, each as the low three bytes of a word (the top byte
+// is whatever follows): B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3, little-endian.
+inline void bgrQuad(const uint8_t* src, uint32_t out[4]) {
+  uint32_t w[3];
+  std::memcpy(w, src, 12);
+  out[0] = w[0];
+  out[1] = w[0] >> 24 | w[1] << 8;
+  out[2] = w[1] >> 16 | w[2] << 16;
+  out[3] = w[2] >> 8;
+}
+
+// A row of 24-bit BMP pixels as they are, four at a time rather than a byte and a shift per
+// channel (the screen and its dimmed copy are 24-bit, so this is the row every drag and every
+// move of a small sprite composes most).
 void copyBgrRow(uint32_t* dst, const uint8_t* src, int count) {
   int x = 0;
   for (; x + 4 <= count; x += 4, src += 12) {
-    uint32_t w[3];
-    std::memcpy(w, src, 12);  // B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3, little-endian words
-    dst[x] = kOpaque | w[0];
-    dst[x + 1] = kOpaque | w[0] >> 24 | w[1] << 8;
-    dst[x + 2] = kOpaque | w[1] >> 16 | w[2] << 16;
-    dst[x + 3] = kOpaque | w[2] >> 8;
+    uint32_t q[4];
+    bgrQuad(src, q);
+    for (int i = 0; i < 4; ++i) dst[x + i] = kOpaque | q[i];
   }
   for (; x < count; ++x, src += 3)
     dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
@@ -108,16 +116,53 @@ void copyWords(uint32_t* dst, const uint8_t* src, int count) {
 // A row without the pixels of the key colour (COLORREF).
 void copyRowKeyed(uint32_t* dst, const uint8_t* src, int count, int bpp, uint32_t key) {
   const uint32_t keyWord = colorrefToFrame(key);
-  for (int x = 0; x < count; ++x, src += bpp) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i keyWords = _mm_set1_epi32(static_cast<int>(keyWord));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque)), low = _mm_set1_epi32(0x00FFFFFF);
+  for (; x + 4 <= count; x += 4) {
+    uint32_t q[4];
+    if (bpp == 3) bgrQuad(src + static_cast<size_t>(x) * 3, q);
+    else std::memcpy(q, src + static_cast<size_t>(x) * 4, 16);
+    const __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), low), opaque);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i isKey = _mm_cmpeq_epi32(s, keyWords);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, s)));
+  }
+#endif
+  for (src += static_cast<size_t>(x) * bpp; x < count; ++x, src += bpp) {
     const uint32_t word = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
     if (word != keyWord) dst[x] = word;
   }
 }
 
-// A row shown at keep percent over what the frame holds, each channel rounded to nearest.
+// A row shown at keep percent over what the frame holds, each channel rounded to nearest:
+// (s * keep + d * (100 - keep) + 50) / 100. With SSE2, eight channels an instruction; the
+// division is (v * 41944) >> 22, exact for every v up to 25550 (the error stays below 0.006,
+// and v / 100 is never closer than 0.01 below the next integer).
 void blendRow(uint32_t* dst, const uint8_t* src, int count, int bpp, int keep) {
   const int t = 100 - keep;
-  for (int x = 0; x < count; ++x, src += bpp) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(static_cast<short>(keep)), rest = _mm_set1_epi16(static_cast<short>(t));
+  const __m128i half = _mm_set1_epi16(50), magic = _mm_set1_epi16(static_cast<short>(41944));
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  auto mix = [&](__m128i s, __m128i d) {
+    const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, k), _mm_mullo_epi16(d, rest)), half);
+    return _mm_srli_epi16(_mm_mulhi_epu16(v, magic), 6);
+  };
+  for (; x + 4 <= count; x += 4) {
+    uint32_t q[4];
+    if (bpp == 3) bgrQuad(src + static_cast<size_t>(x) * 3, q);
+    else std::memcpy(q, src + static_cast<size_t>(x) * 4, 16);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+#endif
+  for (src += static_cast<size_t>(x) * bpp; x < count; ++x, src += bpp) {
     const uint32_t d = dst[x];
     const uint32_t r = static_cast<uint32_t>((src[2] * keep + static_cast<int>(d >> 16 & 0xff) * t + 50) / 100);
     const uint32_t g = static_cast<uint32_t>((src[1] * keep + static_cast<int>(d >> 8 & 0xff) * t + 50) / 100);

@@ -175,6 +175,13 @@ TEST(MagnifierLens, BlocksInAnOutlineUnderTheBars) {
   EXPECT_EQ(bmpPixel(lens, 5, 73), blend(0x808080, patternColorref(0, 9)));
   EXPECT_EQ(bmpPixel(lens, 6, 74), blend(0x606060, patternColorref(0, 9)));
   EXPECT_EQ(bmpPixel(lens, 76, 76), patternColorref(9, 9)) << "the centre square is open";
+
+  // Rewritten over an earlier lens (one showing pure red, the key), it comes out the same.
+  PictureBytes red = makeBlankBmp(19, 19, 24);
+  const auto redInfo = readBmpInfo(red);
+  for (int y = 0; y < 19; ++y)
+    for (int x = 0; x < 19; ++x) red.mutableData()[redInfo->rowOffset(y) + static_cast<size_t>(x) * 3 + 2] = 0xFF;
+  EXPECT_TRUE(makeLensPicture(sample, makeLensPicture(red)) == lens);
 }
 
 // The readout writes its lines in one pass each and keeps a line whose text is unchanged; it
@@ -185,7 +192,9 @@ TEST(MagnifierReadout, ShowsWhatTheTextWriterShows) {
   for (const char* text : {"x:3839 y:2159 3839×2159\r\nRGB:255,255,255 #FFFFFF", "x:0 y:0 0×0\r\nRGB:255,255,255 #FFFFFF",
                            "x:0 y:0 0×0\r\nRGB:9,88,201 #C95809", "x:1234 y:567 890×12\r\nRGB:188,17,4 #411BC",
                            "x:1234 y:567 890×12\r\nRGB:188,17,4 #411BC", "x:7 y:1079 1919×1079"}) {
-    const PictureBytes fast = makeReadoutPicture(text);
+    static PictureBytes previous;  // each readout drawn over the one before
+    const PictureBytes fast = makeReadoutPicture(text, std::move(previous));
+    previous = fast;
     const PictureBytes whole = makeTextPicture(nullptr, kMagnifierKey, 0xFFFFFF, &font, text, 152, 41, 7, 7, 15);
     int differ = 0;
     for (int y = 0; y < 40; ++y)

@@ -285,6 +285,43 @@ TEST(SpriteStage, BrightnessIsTheFloorOfEveryByteAtEveryPercent) {
   }
 }
 
+// Every byte value over a varied backdrop at every transparency, 24 and 32 bits: each channel
+// is (s * keep + d * (100 - keep) + 50) / 100, also in the last pixels of a row that is not a
+// whole number of four-pixel steps.
+TEST(SpriteStage, TransparencyRoundsEveryByteAtEveryPercent) {
+  constexpr int kWidth = 259;
+  auto picture = [](int bits, int seed) {
+    PictureBytes p = makeBlankBmp(kWidth, 1, bits);
+    uint8_t* row = p.mutableData() + readBmpInfo(p)->rowOffset(0);
+    for (int x = 0; x < kWidth; ++x) {
+      row[x * bits / 8] = static_cast<uint8_t>(x * seed);
+      row[x * bits / 8 + 1] = static_cast<uint8_t>(255 - x);
+      row[x * bits / 8 + 2] = static_cast<uint8_t>(x * 7 + seed);
+    }
+    return p;
+  };
+  for (const int bits : {24, 32}) {
+    const PictureBytes under = picture(24, 3), over = picture(bits, 1);
+    SpriteStage stage;
+    stage.reset(kWidth, 1);
+    stage.setSpritePicture(stage.createSprite(0, 0), under);
+    const int id = stage.createSprite(0, 0);
+    stage.setSpritePicture(id, over);
+    for (int transparency = 0; transparency <= 100; ++transparency) {
+      stage.setSpriteTransparency(id, transparency);
+      stage.markAllDirty();
+      stage.paintDirty();
+      const int keep = 100 - transparency;
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t s = bmpPixel(over, x, 0), d = bmpPixel(under, x, 0);
+        auto mixed = [&](int shift) { return ((s >> shift & 0xff) * keep + (d >> shift & 0xff) * transparency + 50) / 100; };
+        ASSERT_EQ(stage.frame()[x], frameWord(rgb(mixed(0), mixed(8), mixed(16))))
+            << bits << " bits, pixel " << x << " at transparency " << transparency;
+      }
+    }
+  }
+}
+
 TEST(SpriteStage, RewritingTheSameTintTransparencyOrBrightnessDirtiesNothing) {
   SpriteStage stage;
   stage.reset(4, 4);
