@@ -156,6 +156,12 @@ void CaptureWindow::presentDirty() {
   }
   store_.endPaint();
   store_.flush(region);
+  if (!std::exchange(framePresented_, true)) {
+    // The first frame goes to the server now, not when the event loop next waits: what runs
+    // after it (the font lists, the magnifier's first readout) must not hold it back.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11) xFlush(x11->display());
+  }
   if (platform_.captureWindowFirstPainted) {
     traceStartup("first frame flushed");
     std::exchange(platform_.captureWindowFirstPainted, nullptr)();
@@ -400,6 +406,9 @@ void X11Platform::startTimer(Timer& timer, int intervalMs) {
 }
 
 void X11Platform::beat(int interval) {
+  // Nothing ticks before the first frame is on screen: a tick's work (the magnifier's first
+  // readout loads its face) would only hold that frame back.
+  if (!window_->framePresented()) return;
   // A handler may start, stop or re-period any timer: each one that is still on this clock and
   // awake when its turn comes ticks.
   const std::vector<Timer*> due = clocks_[interval].members;

@@ -38,6 +38,7 @@ class CaptureWindow : public QWindow {
   // Batches nest: a tick may run a modal menu whose event loop runs other ticks.
   void beginBatch() { ++batching_; }
   void endBatch();
+  bool framePresented() const { return framePresented_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -61,6 +62,7 @@ class CaptureWindow : public QWindow {
   int batching_ = 0;  // depth of nested batches
   bool dirtyInBatch_ = false;
   bool activatedOnce_ = false;
+  bool framePresented_ = false;
 };
 
 class X11Platform : public Platform {
