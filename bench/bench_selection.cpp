@@ -11,7 +11,6 @@
 #include "capture/selection.h"
 #include "capture/selection_frame.h"
 #include "fake_platform.h"
-#include "overlay/magnifier.h"
 
 namespace {
 
@@ -70,7 +69,6 @@ void dragGrowing(benchmark::State& state) {
   Program p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const int w = p.fake.width, h = p.fake.height;
   p.fake.press(PointerButton::Left, 10, 10);
-  if (state.range(2)) { magnifierTimer.setPeriod(0); hideMagnifier(); p.tick(); }
   int step = 0;
   for (auto _ : state) {
     step = (step + 1) % (std::min(w / 3, h / 2) - 10);
@@ -94,7 +92,7 @@ void frameRedraw(benchmark::State& state) {
 
 BENCHMARK(autoFramePointerStill)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(autoFrameBetweenWindows)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(dragGrowing)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(dragGrowing)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameRedraw)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 // The magnifier's readout beside the pointer needs fonts: an offscreen Qt application.
 int main(int argc, char** argv) {
