@@ -6,6 +6,7 @@
 #include "annotation/mosaic.h"
 #include "state/state_words.h"
 #include "capture/selection_frame.h"
+#include "overlay/tip.h"
 #include "toolbar/toolbar.h"
 
 namespace {
@@ -55,6 +56,7 @@ void enterEditing(bool choosingTool) {
 // exact size, which is the form the surface images are loaded from.
 void prepareSurface() {
   if (editorState.surfaceState != kSurfaceMustPrepare) return;
+  hideTip();
   const Rect& s = editorState.selection;
   editStage.moveControl(std::nullopt, std::nullopt, s.right - s.left + 1, s.bottom - s.top + 1);
   editStage.setStageBackground(newestSnapshot(undoHistory));

@@ -9,6 +9,8 @@
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"
 #include "capture/snapshot.h"
+#include "overlay/magnifier.h"
+#include "overlay/tip.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
 #include "reference/reference_window.h"
@@ -67,6 +69,8 @@ void startProgram() {
   mainStage.events.objectRightReleased = onSpriteRightReleased;
   mainStage.events.wheel = onWheel;
   menuHoldTimer.onTick = onMenuHoldTick;
+  magnifierTimer.onTick = onMagnifierTick;
+  tipTimer.onTick = onTipTick;
   penTimer.onTick = penTimerTick;
   mainTimer.onTick = onMainTick;
   sliderTimer.onTick = onSliderTimer;
@@ -84,6 +88,7 @@ void onCaptureWindowCreated() {
   selectionSprite = mainStage.createSprite(0, 0);
   backdropSprite = mainStage.createSprite(0, 0);
   tipSprite = mainStage.createSprite(0, 0);
+  hideTip();
   // The backdrop is the frozen screen itself, dimmed by the stage as it paints: a dimmed copy
   // would be a second full-screen picture kept only to be shown.
   mainStage.setSpritePicture(backdropSprite, screenPicture);
@@ -94,9 +99,12 @@ void onCaptureWindowCreated() {
   undoHistory.entries.clear();
   discoverWindows();
   createFrameSprites();
+  buildMagnifier();
   buildToolbar();
   buildPanel();
   assignLayers();
+  showMagnifier();
+  magnifierTimer.setPeriod(1);
   editorState.mode = kModeAutoFrame;
   // The first tick now rather than a period later, so the first frame on screen already frames
   // the window under the pointer.

@@ -6,18 +6,24 @@
 # medians with min and max are printed. Scenes (see overlay_probe): "bare", a backdrop with one
 # window, the drag starting on the backdrop; "busy", application windows over the screen, the
 # drag starting inside a small one.
-#   bench/overlay.sh [build-dir]   (RUNS=5 SIZES="1920x1080 3840x2160" SCENES="bare busy" by default)
+# MOTION=hover makes the 200 moves without the button held, the overlay following the pointer.
+#   bench/overlay.sh [build-dir]   (RUNS=5 SIZES="1920x1080 3840x2160" SCENES="bare busy" MOTION=drag by default)
 set -euo pipefail
 build=${1:-build}
 runs=${RUNS:-5}
 sizes=${SIZES:-"1920x1080 3840x2160"}
 scenes=${SCENES:-"bare busy"}
+motion=${MOTION:-drag}
+motionArg=(); [ "$motion" = hover ] && motionArg=(--hover)
 probe=$build/bench/overlay_probe
 orvex=$build/orvex
 [ -x "$probe" ] && [ -x "$orvex" ] || { echo "build first: $probe and $orvex are needed" >&2; exit 1; }
 command -v flameshot >/dev/null || { echo "flameshot is not installed (make bench installs it)" >&2; exit 1; }
 
 scratch=$(mktemp -d)
+# flameshot's overlay with its own magnifier on, as ours shows one while framing.
+mkdir -p "$scratch/.config/flameshot"
+printf '[General]\nshowMagnifier=%s\n' "${FLAMESHOT_MAGNIFIER:-true}" > "$scratch/.config/flameshot/flameshot.ini"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # median min max of the numbers on stdin
@@ -33,17 +39,17 @@ for size in $sizes; do
   for scene in $scenes; do
     : > "$scratch/orvex.txt"; : > "$scratch/flameshot.txt"
     for i in $(seq "$runs"); do
-      DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch "$probe" --scene "$scene" -- "$orvex" \
+      DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch "$probe" --scene "$scene" "${motionArg[@]}" -- "$orvex" \
         2>/dev/null >> "$scratch/orvex.txt" || true
       DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch PROBE_EXTRA_PROCESS=flameshot \
-        dbus-run-session -- "$probe" --scene "$scene" -- flameshot gui 2>/dev/null >> "$scratch/flameshot.txt" || true
+        dbus-run-session -- "$probe" --scene "$scene" "${motionArg[@]}" -- flameshot gui 2>/dev/null >> "$scratch/flameshot.txt" || true
     done
     echo "== $size, $scene desktop, $runs runs each"
     for prog in orvex flameshot; do
       echo "$prog: painted_ms $(field painted_ms < "$scratch/$prog.txt" | stats);" \
            "peak_MiB $(field peak_kib < "$scratch/$prog.txt" | awk '{print $1/1024}' | stats);" \
            "idle_cpu_ms $(field idle_cpu_ms < "$scratch/$prog.txt" | stats);" \
-           "drag_cpu_ms (200 moves) $(field drag_cpu_ms < "$scratch/$prog.txt" | stats)"
+           "${motion}_cpu_ms (200 moves) $(field drag_cpu_ms < "$scratch/$prog.txt" | stats)"
     done
   done
   kill %1 2>/dev/null || true; wait 2>/dev/null || true

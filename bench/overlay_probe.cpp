@@ -1,13 +1,14 @@
 // Whole-program figures on an X display: time from exec to the overlay painted, peak memory and
 // CPU used while idle, for any command that puts a full-screen overlay up (ours or a peer's).
 //
-//   overlay_probe [--idle-seconds N] [--scene bare|busy] -- command args...
+//   overlay_probe [--idle-seconds N] [--scene bare|busy] [--hover] -- command args...
 //
 // The probe covers the screen with a window of one known colour, samples a grid of root-window
 // pixels before the launch and reports the first moment at least half of them changed (the
 // overlay dims the whole screen). Peak memory is the sum of VmHWM over the launched process and
 // its descendants; CPU is the scheduler's run time of their threads over the idle span. Then a
-// drag of 200 pointer moves (XTest), and the CPU it cost.
+// drag of 200 pointer moves (XTest), and the CPU it cost; with --hover the same 200 moves
+// without a button held (the overlay follows the pointer, framing what lies under it).
 //
 // Scenes: "bare" is the backdrop with one small window under the pointer; the drag starts on
 // the backdrop. "busy" adds application-like windows with child windows (bars, text areas,
@@ -148,13 +149,15 @@ void busyDesktop(Display* d, Window root, int w, int h, int dragX, int dragY) {
 int main(int argc, char** argv) {
   int idleSeconds = 5;
   bool busy = false;
+  bool hover = false;
   int argi = 1;
   for (; argi < argc && std::strcmp(argv[argi], "--") != 0; ++argi) {
     if (!std::strcmp(argv[argi], "--idle-seconds") && argi + 1 < argc) idleSeconds = std::atoi(argv[++argi]);
     else if (!std::strcmp(argv[argi], "--scene") && argi + 1 < argc) busy = !std::strcmp(argv[++argi], "busy");
+    else if (!std::strcmp(argv[argi], "--hover")) hover = true;
   }
   if (argi + 1 >= argc) {
-    std::fprintf(stderr, "usage: overlay_probe [--idle-seconds N] [--scene bare|busy] -- command args...\n");
+    std::fprintf(stderr, "usage: overlay_probe [--idle-seconds N] [--scene bare|busy] [--hover] -- command args...\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -242,14 +245,14 @@ int main(int argc, char** argv) {
   }
   const double dragBefore = cpuAll();
   XTestFakeMotionEvent(d, -1, x0, y0, 0);
-  XTestFakeButtonEvent(d, 1, True, 0);
+  if (!hover) XTestFakeButtonEvent(d, 1, True, 0);
   XFlush(d);
   for (int i = 1; i <= 200; ++i) {
     XTestFakeMotionEvent(d, -1, x0 + (x1 - x0) * i / 200, y0 + (y1 - y0) * i / 200, 0);
     XFlush(d);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  XTestFakeButtonEvent(d, 1, False, 0);
+  if (!hover) XTestFakeButtonEvent(d, 1, False, 0);
   XSync(d, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const double dragCpu = cpuAll() - dragBefore;

@@ -7,6 +7,7 @@
 #include "state/state_words.h"
 #include "capture/selection_frame.h"
 #include "capture/window_discovery.h"
+#include "overlay/magnifier.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
 
@@ -186,6 +187,10 @@ void onStageLeftPressed(int x, int y, int) {
   } else if (is(editorState.mode, kModeEdit) && !is(editorState.hitZone, kZoneOutside)) {
     startRect = editorState.selection;
     placeToolbar(Rect{}, false);
+    if (!is(editorState.hitZone, kZoneInside)) {
+      magnifierTimer.setPeriod(2);
+      showMagnifier();
+    }
   }
   editorState.buttonState = kButtonDown;
 }
@@ -195,8 +200,15 @@ void onStageLeftReleased(int, int, int) {
   if (is(editorState.mode, kModeDrag)) {
     editorState.mode = kModeEdit;
     placeToolbar(editorState.selection, true);
+    magnifierTimer.setPeriod(0);
+    hideMagnifier();
   }
-  if (is(editorState.mode, kModeEdit) && !is(editorState.hitZone, kZoneOutside))
+  if (is(editorState.mode, kModeEdit) && !is(editorState.hitZone, kZoneOutside)) {
     placeToolbar(editorState.selection, true);
+    if (!is(editorState.hitZone, kZoneInside)) {
+      magnifierTimer.setPeriod(0);
+      hideMagnifier();
+    }
+  }
   editorState.buttonState = kButtonUp;
 }

@@ -44,8 +44,9 @@ void assignLayers() {
   put(selectionSprite, 2);
   range(frameSprites, 0, 11, 3);
   put(magnifierSprites[0], 4);
-  range(magnifierSprites, 1, 2, 5);
-  put(magnifierSprites[3], 6);
+  put(magnifierSprites[1], 5);
+  put(magnifierSprites[2], 6);
+  put(magnifierSprites[3], 5);
   put(toolbarSprites[14], 7);
   range(toolbarSprites, 0, 13, 8);
   put(toolbarSprites[15], 8);

@@ -40,14 +40,14 @@ size_t utf8Length(unsigned char lead) {
 // Bytes the character takes in the double-byte code page the names are measured in.
 int codePageBytes(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
 
+}  // namespace
+
 int codePageLength(std::string_view text) {
   int total = 0;
   for (size_t i = 0; i < text.size(); i += utf8Length(static_cast<unsigned char>(text[i])))
     total += codePageBytes(static_cast<unsigned char>(text[i]));
   return total;
 }
-
-}  // namespace
 
 TextStyle makeTextStyle(int angle, int bold, int italic, int strikeout, int underline, int size,
                         const std::string& face) {

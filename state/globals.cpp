@@ -8,7 +8,6 @@ std::array<ToolStyle, 8> toolStyles;
 std::array<uint32_t, 21> palette;
 PictureBytes screenPicture;
 PictureBytes selectionPicture;
-PictureBytes magnifierSource;
 Point magnifierPoint;
 Rect startRect;
 WindowRectList windowRects;
@@ -57,7 +56,7 @@ void resetProgramState() {
   editorState = {};
   toolStyles = {};
   palette = {};
-  screenPicture = selectionPicture = magnifierSource = {};
+  screenPicture = selectionPicture = {};
   magnifierPoint = {};
   startRect = {};
   windowRects.clear();

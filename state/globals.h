@@ -105,7 +105,6 @@ extern std::array<ToolStyle, 8> toolStyles;   // tool n at index n - 1
 extern std::array<uint32_t, 21> palette;      // zeros until the panel sets its colours
 extern PictureBytes screenPicture;            // the whole screen, captured once at start-up
 extern PictureBytes selectionPicture;         // the selection cut from screenPicture
-extern PictureBytes magnifierSource;          // screenPicture on a black 9-pixel margin
 extern Point magnifierPoint;                  // sample position of the magnifier
 extern Rect startRect;                        // the selection when a press lands on it or a handle
 extern WindowRectList windowRects;
@@ -116,7 +115,7 @@ extern int selectionSprite;                   // the bright picture of the selec
 extern int tipSprite;                         // the tip balloon
 extern std::array<int, 12> frameSprites;      // eight handles, four edges
 extern uint32_t frameColor;                   // 0 until start-up sets the frame's light blue
-extern std::array<int, 4> magnifierSprites;
+extern std::array<int, 4> magnifierSprites;  // lens, readout box, readout text, see-through bars
 extern std::array<int, 16> toolbarSprites;
 extern std::array<ButtonPictures, 12> buttonPictures;  // by button number - 1
 extern std::array<int, 50> panelSprites;

@@ -10,6 +10,8 @@
 #include "capture/selection_frame.h"
 #include "output/copy.h"
 #include "output/save.h"
+#include "overlay/magnifier.h"
+#include "overlay/tip.h"
 #include "panel/font_list.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
@@ -33,6 +35,14 @@ int mosaicPointer(int width) {
 }
 
 void endTip() { editorState.tipDuration = kTipEnds; }
+
+// The name each toolbar button shows in its tip, by button number - 1.
+constexpr const char* kButtonTips[kButtonCount] = {
+    "矩形工具", "椭圆工具", "画笔工具",     "荧光笔工具",   "箭头工具", "双箭头工具",
+    "马赛克工具", "文本工具", "撤销上次绘图", "保存选中区域", "退出",     "复制选中区域到剪贴板"};
+
+// A shortened font name shows whole until the pointer leaves its box.
+constexpr int kTipUntilEnded = 100000;
 
 // Button number 1..12 of a toolbar sprite, 0 for any other sprite.
 int buttonOf(int sprite) {
@@ -69,6 +79,14 @@ int32_t& toggleFlag(int index) {
   }
 }
 bool isToggle(int index) { return between(index, kPanelBold, kPanelStrikeout); }
+const char* toggleTip(int index) {
+  switch (index) {
+    case kPanelBold: return "加粗";
+    case kPanelItalic: return "倾斜";
+    case kPanelUnderline: return "下划线";
+    default: return "删除线";
+  }
+}
 
 void showPanelLook(int index, bool highlighted) {
   const auto& p = panelPictures[static_cast<size_t>(index)];
@@ -195,11 +213,17 @@ void onEnterSprite(int sprite, int) {
     endTip();
     return setPointerForTool();
   }
-  if (const int button = buttonOf(sprite)) return showButtonStates(button, editorState.currentTool);
+  if (const int button = buttonOf(sprite)) {
+    showButtonStates(button, editorState.currentTool);
+    return showTip(kButtonTips[button - 1]);
+  }
   const int index = panelIndexOf(sprite);
   if (index < 0) return;
   const ToolStyle& style = currentStyle();
-  if (isToggle(index)) return showPanelLook(index, true);
+  if (isToggle(index)) {
+    showPanelLook(index, true);
+    return showTip(toggleTip(index));
+  }
   if (index == kPanelOk || index == kPanelSizeBox) {
     showPanelLook(index, true);
     return endTip();
@@ -215,6 +239,7 @@ void onEnterSprite(int sprite, int) {
   if (index == kPanelFaceBox) {
     showPanelLook(index, true);
     if (textToolStyle().face == shortFaceName) endTip();
+    else showTip(textToolStyle().face, kTipUntilEnded);
   }
 }
 
@@ -321,6 +346,8 @@ void cancelEditing() {
   hideFontBoxes();
   closeFontList();
   hideTextStyleItems();
+  magnifierTimer.setPeriod(1);
+  showMagnifier();
   endTip();
   undoHistory.entries.clear();
   // The surface the text stood on is gone with the history.

@@ -39,5 +39,8 @@ QFont fontForStyle(const TextStyle& style) {
   font.setItalic(style.italic != 0);
   font.setUnderline(style.underline != 0);
   font.setStrikeOut(style.strikeout != 0);
+  // Named, not left to the default: with QT_SCALE_FACTOR set the toolkit drops hinting, and the
+  // same text would then come out in other pixels on the picture, the readout and the tips.
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   return font;
 }

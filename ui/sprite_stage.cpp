@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ui/brightness.h"
 
@@ -32,8 +35,57 @@ TintTable makeTintTable(uint32_t color, int percent) {
   return t;
 }
 
+// Four 24-bit BMP pixels from three words, each as the low three bytes of a word (the top byte
+// is whatever follows): B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3, little-endian.
+inline void bgrQuad(const uint8_t* src, uint32_t out[4]) {
+  uint32_t w[3];
+  std::memcpy(w, src, 12);
+  out[0] = w[0];
+  out[1] = w[0] >> 24 | w[1] << 8;
+  out[2] = w[1] >> 16 | w[2] << 16;
+  out[3] = w[2] >> 8;
+}
+
+// A row of 24-bit BMP pixels as they are, four at a time rather than a byte and a shift per
+// channel (the screen and its dimmed copy are 24-bit, so this is the row every drag and every
+// move of a small sprite composes most).
+void copyBgrRow(uint32_t* dst, const uint8_t* src, int count) {
+  int x = 0;
+  for (; x + 4 <= count; x += 4, src += 12) {
+    uint32_t q[4];
+    bgrQuad(src, q);
+    for (int i = 0; i < 4; ++i) dst[x + i] = kOpaque | q[i];
+  }
+  for (; x < count; ++x, src += 3)
+    dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+}
+
+// A row of 24-bit pixels below full brightness (the dimmed screen around the selection): copied
+// as they are, then every channel scaled in place by the exact multiply of brightness.h, eight
+// channels an instruction where SSE2 is there.
+void dimBgrRow(uint32_t* dst, const uint8_t* src, int count, uint32_t multiplier) {
+  copyBgrRow(dst, src, count);
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i m = _mm_set1_epi16(static_cast<short>(multiplier));  // below 65536 when dimmed
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  for (; x + 4 <= count; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(v, zero), m);
+    const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(v, zero), m);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+#endif
+  for (; x < count; ++x) {
+    const uint32_t v = dst[x];
+    dst[x] = kOpaque | static_cast<uint32_t>(scaledChannel(v >> 16 & 0xff, multiplier)) << 16 |
+             static_cast<uint32_t>(scaledChannel(v >> 8 & 0xff, multiplier)) << 8 | scaledChannel(v & 0xff, multiplier);
+  }
+}
+
 // One row of 24- or 32-bit BMP pixels (B, G, R[, x]) into opaque frame words.
 void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
+  if (bpp == 3) return copyBgrRow(dst, src, count);
   for (int x = 0; x < count; ++x, src += bpp)
     dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
 }
@@ -42,6 +94,81 @@ void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
 template <int Bpp, typename Words>
 void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, const Words& w) {
   for (int x = 0; x < count; ++x, src += Bpp) dst[x] = w.blue[src[0]] | w.green[src[1]] | w.red[src[2]];
+}
+
+// A row of 32-bit BMP pixels as they are: their words are the frame's but for the opaque bits.
+void copyWords(uint32_t* dst, const uint8_t* src, int count) {
+  constexpr uint64_t kTwoOpaque = uint64_t{kOpaque} << 32 | kOpaque;
+  int x = 0;
+  for (; x + 2 <= count; x += 2) {  // two pixels a step
+    uint64_t pair;
+    std::memcpy(&pair, src + static_cast<size_t>(x) * 4, 8);
+    pair |= kTwoOpaque;
+    std::memcpy(dst + x, &pair, 8);
+  }
+  if (x < count) {
+    uint32_t word;
+    std::memcpy(&word, src + static_cast<size_t>(x) * 4, 4);
+    dst[x] = word | kOpaque;
+  }
+}
+
+// A row without the pixels of the key colour (COLORREF).
+void copyRowKeyed(uint32_t* dst, const uint8_t* src, int count, int bpp, uint32_t key) {
+  const uint32_t keyWord = colorrefToFrame(key);
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i keyWords = _mm_set1_epi32(static_cast<int>(keyWord));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque)), low = _mm_set1_epi32(0x00FFFFFF);
+  for (; x + 4 <= count; x += 4) {
+    uint32_t q[4];
+    if (bpp == 3) bgrQuad(src + static_cast<size_t>(x) * 3, q);
+    else std::memcpy(q, src + static_cast<size_t>(x) * 4, 16);
+    const __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), low), opaque);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i isKey = _mm_cmpeq_epi32(s, keyWords);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, s)));
+  }
+#endif
+  for (src += static_cast<size_t>(x) * bpp; x < count; ++x, src += bpp) {
+    const uint32_t word = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
+    if (word != keyWord) dst[x] = word;
+  }
+}
+
+// A row shown at keep percent over what the frame holds, each channel rounded to nearest:
+// (s * keep + d * (100 - keep) + 50) / 100. With SSE2, eight channels an instruction; the
+// division is (v * 41944) >> 22, exact for every v up to 25550 (the error stays below 0.006,
+// and v / 100 is never closer than 0.01 below the next integer).
+void blendRow(uint32_t* dst, const uint8_t* src, int count, int bpp, int keep) {
+  const int t = 100 - keep;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(static_cast<short>(keep)), rest = _mm_set1_epi16(static_cast<short>(t));
+  const __m128i half = _mm_set1_epi16(50), magic = _mm_set1_epi16(static_cast<short>(41944));
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  auto mix = [&](__m128i s, __m128i d) {
+    const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, k), _mm_mullo_epi16(d, rest)), half);
+    return _mm_srli_epi16(_mm_mulhi_epu16(v, magic), 6);
+  };
+  for (; x + 4 <= count; x += 4) {
+    uint32_t q[4];
+    if (bpp == 3) bgrQuad(src + static_cast<size_t>(x) * 3, q);
+    else std::memcpy(q, src + static_cast<size_t>(x) * 4, 16);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+#endif
+  for (src += static_cast<size_t>(x) * bpp; x < count; ++x, src += bpp) {
+    const uint32_t d = dst[x];
+    const uint32_t r = static_cast<uint32_t>((src[2] * keep + static_cast<int>(d >> 16 & 0xff) * t + 50) / 100);
+    const uint32_t g = static_cast<uint32_t>((src[1] * keep + static_cast<int>(d >> 8 & 0xff) * t + 50) / 100);
+    const uint32_t b = static_cast<uint32_t>((src[0] * keep + static_cast<int>(d & 0xff) * t + 50) / 100);
+    dst[x] = kOpaque | r << 16 | g << 8 | b;
+  }
 }
 
 bool validPaintable(const std::optional<BmpInfo>& info) {
@@ -299,10 +426,14 @@ void SpriteStage::markDirty(const PixelBox& box) {
   PixelBox add = intersect(box, {0, 0, width_, height_});
   if (add.empty()) return;
   const bool wasClean = dirty_.empty() && touched_.empty();
-  // Merge with a box when the union wastes nothing compared to painting both.
+  // Merge with a box when the union wastes nothing compared to painting both, or when the two
+  // mostly overlap and the union costs no more than painting both, overlap twice: a sprite
+  // moved a few pixels then repaints one box a little larger than itself, not two.
   for (size_t i = 0; i < dirty_.size();) {
     const PixelBox u = unite(dirty_[i], add);
-    if (u.area() <= dirty_[i].area() + add.area() - intersect(dirty_[i], add).area()) {
+    const long long both = dirty_[i].area() + add.area(), overlap = intersect(dirty_[i], add).area();
+    const bool mostlyOverlapping = 2 * overlap >= std::min(dirty_[i].area(), add.area()) && u.area() <= both;
+    if (u.area() <= both - overlap || mostlyOverlapping) {
       add = u;
       dirty_.erase(dirty_.begin() + static_cast<ptrdiff_t>(i));
       i = 0;
@@ -481,17 +612,32 @@ std::vector<PixelBox> SpriteStage::paintDirty() {
 
 // Paints box (stage coordinates) into out, which addresses the box's top-left pixel.
 void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const {
-  // Nothing under the topmost opaque sprite that covers the whole box can show: start there.
-  size_t first = 0;
+  // Nothing under an opaque sprite can show: where the topmost one holding a good part of the
+  // box stands, painting starts at it, and the bands around it are painted on their own. A small
+  // opaque picture moving over the screen (the magnifier) is then painted once, not over every
+  // layer below it.
   for (size_t i = order_.size(); i-- > 0;) {
     const Sprite& s = *find(order_[i]);
-    const PixelBox b = s.box();
-    if (s.transparency == 0 && !s.transparent && !b.empty() && b.x <= box.x && b.y <= box.y &&
-        b.right() >= box.right() && b.bottom() >= box.bottom()) {
-      first = i + 1;
-      break;
-    }
+    if (s.transparency != 0 || s.transparent) continue;
+    const PixelBox inner = intersect(box, s.box());
+    if (inner.empty() || inner.area() * 4 < box.area()) continue;
+    auto at = [&](const PixelBox& b) { return out + static_cast<ptrdiff_t>(b.y - box.y) * outStride + (b.x - box.x); };
+    composeFrom(at(inner), outStride, inner, baseColor, i + 1);
+    const PixelBox bands[] = {
+        {box.x, box.y, box.w, inner.y - box.y},                             // above
+        {box.x, inner.bottom(), box.w, box.bottom() - inner.bottom()},      // below
+        {box.x, inner.y, inner.x - box.x, inner.h},                         // left
+        {inner.right(), inner.y, box.right() - inner.right(), inner.h},     // right
+    };
+    for (const PixelBox& band : bands)
+      if (!band.empty()) compose(at(band), outStride, band, baseColor);
+    return;
   }
+  composeFrom(out, outStride, box, baseColor, 0);
+}
+
+void SpriteStage::composeFrom(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor,
+                              size_t first) const {
   auto rowOut = [&](int stageY, int stageX) { return out + static_cast<ptrdiff_t>(stageY - box.y) * outStride + (stageX - box.x); };
 
   if (first == 0) {
@@ -531,11 +677,24 @@ void SpriteStage::compose(uint32_t* out, int outStride, const PixelBox& box, uin
       const int sy = zoomed ? static_cast<int>(((y - s.y) * qy) >> 8) : y - s.y;
       const uint8_t* row = s.row(sy);
       uint32_t* dst = rowOut(y, area.x);
+      const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
       if (plain) {
-        const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
-        if (bpp == 3) copyRowThrough<3>(dst, src, area.w, words);
+        if (bpp == 4 && !dimmed) copyWords(dst, src, area.w);
+        else if (bpp == 3 && !dimmed) copyBgrRow(dst, src, area.w);
+        else if (bpp == 3) dimBgrRow(dst, src, area.w, dim);
         else copyRowThrough<4>(dst, src, area.w, words);
         continue;
+      }
+      // The common looks of small pictures over the screen, each in a loop of its own.
+      if (!zoomed && !tinted && !dimmed) {
+        if (keyed && keep == 100) {
+          copyRowKeyed(dst, src, area.w, bpp, key);
+          continue;
+        }
+        if (!keyed) {
+          blendRow(dst, src, area.w, bpp, keep);
+          continue;
+        }
       }
       for (int x = 0; x < area.w; ++x) {
         const int sx = zoomed ? static_cast<int>(((area.x + x - s.x) * qx) >> 8) : area.x + x - s.x;

@@ -171,6 +171,9 @@ class SpriteStage {
   void markDifference(const PixelBox& from, const PixelBox& minus);
   void markChangedPixels(const Look& before, const Look& after);
   void compose(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor) const;
+  // Paints the box from the sprite at paint-order index first - 1 up; first 0 starts from the
+  // base colour and the background.
+  void composeFrom(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor, size_t first) const;
   // The frame word bits of every channel value at one brightness (the opaque bit rides on blue).
   // A row is then three lookups and two ors a pixel, cheaper here than shifting the bytes into
   // place, with or without dimming.

@@ -59,7 +59,11 @@ void TextBox::place(bool shown, int x, int y) {
     if (parent_ && parent_->isVisible()) parent_->requestActivate();
     return;
   }
-  edit_->move(static_cast<int>(std::floor(x / ratio_)), static_cast<int>(std::floor(y / ratio_)));
+  const QPoint at(static_cast<int>(std::floor(x / ratio_)), static_cast<int>(std::floor(y / ratio_)));
+  // Through the native window, which is the capture window's child: the widget has no widget
+  // parent, takes itself for a top-level and, once hidden and shown again, put the window at
+  // its position mapped to the screen a second time.
+  edit_->windowHandle()->setPosition(at);
   edit_->show();
   edit_->raise();
   edit_->windowHandle()->requestActivate();

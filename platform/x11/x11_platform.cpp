@@ -156,6 +156,12 @@ void CaptureWindow::presentDirty() {
   }
   store_.endPaint();
   store_.flush(region);
+  if (!std::exchange(framePresented_, true)) {
+    // The first frame goes to the server now, not when the event loop next waits: what runs
+    // after it (the font lists, the magnifier's first readout) must not hold it back.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11) xFlush(x11->display());
+  }
   if (platform_.captureWindowFirstPainted) {
     traceStartup("first frame flushed");
     std::exchange(platform_.captureWindowFirstPainted, nullptr)();
@@ -294,7 +300,7 @@ Point X11Platform::devicePoint(const QPointF& logical) const {
 }
 
 X11Platform::~X11Platform() {
-  for (auto& [timer, qtimer] : timers_) delete qtimer;
+  for (auto& [interval, clock] : clocks_) delete clock.qtimer;
 }
 
 qreal X11Platform::ratio() const {
@@ -385,43 +391,66 @@ int X11Platform::definePointerShape(const PictureBytes& picture, Point hotSpot) 
 }
 
 void X11Platform::startTimer(Timer& timer, int intervalMs) {
-  QTimer*& q = timers_[&timer];
-  if (!q) {
-    q = new QTimer();
-    q->setTimerType(Qt::PreciseTimer);
-    QObject::connect(q, &QTimer::timeout, [this, &timer] {
-      window_->beginBatch();
-      timer.tick();
-      window_->endBatch();
-    });
+  stopTimer(timer);
+  Clock& clock = clocks_[intervalMs];
+  if (!clock.qtimer) {
+    clock.qtimer = new QTimer();
+    clock.qtimer->setTimerType(Qt::PreciseTimer);
+    clock.qtimer->setInterval(intervalMs);
+    QObject::connect(clock.qtimer, &QTimer::timeout, [this, intervalMs] { beat(intervalMs); });
   }
-  q->start(intervalMs);
+  clock.members.push_back(&timer);
+  intervals_[&timer] = intervalMs;
+  // A clock already running keeps its phase: the new timer ticks at its next beat.
+  if (!clock.qtimer->isActive()) clock.qtimer->start();
+}
+
+void X11Platform::beat(int interval) {
+  // Nothing ticks before the first frame is on screen: a tick's work (the magnifier's first
+  // readout loads its face) would only hold that frame back.
+  if (!window_->framePresented()) return;
+  // A handler may start, stop or re-period any timer: each one that is still on this clock and
+  // awake when its turn comes ticks.
+  const std::vector<Timer*> due = clocks_[interval].members;
+  window_->beginBatch();
+  for (Timer* timer : due) {
+    const auto it = intervals_.find(timer);
+    if (it != intervals_.end() && it->second == interval && !dozing_.count(timer)) timer->tick();
+  }
+  window_->endBatch();
+}
+
+void X11Platform::stopIfAllDozing(Clock& clock) {
+  for (Timer* timer : clock.members)
+    if (!dozing_.count(timer)) return;
+  clock.qtimer->stop();
 }
 
 void X11Platform::stopTimer(Timer& timer) {
   dozing_.erase(&timer);
-  const auto it = timers_.find(&timer);
-  if (it != timers_.end()) it->second->stop();
+  const auto it = intervals_.find(&timer);
+  if (it == intervals_.end()) return;
+  Clock& clock = clocks_[it->second];
+  std::erase(clock.members, &timer);
+  intervals_.erase(it);
+  stopIfAllDozing(clock);
 }
 
 void X11Platform::dozeTimer(Timer& timer) {
-  const auto it = timers_.find(&timer);
-  if (it == timers_.end() || !it->second->isActive()) return;
-  dozing_[&timer] = it->second->interval();
-  it->second->stop();
+  const auto it = intervals_.find(&timer);
+  if (it == intervals_.end()) return;
+  dozing_.insert(&timer);
+  stopIfAllDozing(clocks_[it->second]);
 }
 
 void X11Platform::noteInput() {
-  if (dozing_.empty()) return;
-  for (const auto& [timer, interval] : dozing_) timers_[timer]->start(interval);
-  dozing_.clear();
+  while (!dozing_.empty()) wakeTimer(**dozing_.begin());
 }
 
 void X11Platform::wakeTimer(Timer& timer) {
-  const auto it = dozing_.find(&timer);
-  if (it == dozing_.end()) return;
-  timers_[&timer]->start(it->second);
-  dozing_.erase(it);
+  if (!dozing_.erase(&timer)) return;
+  QTimer* q = clocks_[intervals_[&timer]].qtimer;
+  if (!q->isActive()) q->start();
 }
 
 void X11Platform::processPendingEvents() { QCoreApplication::processEvents(); }

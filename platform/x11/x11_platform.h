@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <sys/types.h>
 #include <map>
+#include <set>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@ class CaptureWindow : public QWindow {
   // Batches nest: a tick may run a modal menu whose event loop runs other ticks.
   void beginBatch() { ++batching_; }
   void endBatch();
+  bool framePresented() const { return framePresented_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -60,6 +62,7 @@ class CaptureWindow : public QWindow {
   int batching_ = 0;  // depth of nested batches
   bool dirtyInBatch_ = false;
   bool activatedOnce_ = false;
+  bool framePresented_ = false;
 };
 
 class X11Platform : public Platform {
@@ -139,8 +142,18 @@ class X11Platform : public Platform {
   std::unique_ptr<CaptureWindow> window_;
   std::unique_ptr<ReferenceWindow> reference_;
   std::unique_ptr<TextBox> textBox_;  // after window_: a child of it, so it goes first
-  std::map<Timer*, QTimer*> timers_;
-  std::map<Timer*, int> dozing_;  // interval of each dozing timer
+  // Timers of one interval share one clock: on each beat its awake timers tick one after the
+  // other, in the order they were started, and what they changed is presented once after the
+  // last of them (the selection and the magnifier follow the pointer in one frame, not two).
+  struct Clock {
+    QTimer* qtimer = nullptr;
+    std::vector<Timer*> members;
+  };
+  std::map<int, Clock> clocks_;      // by interval
+  std::map<Timer*, int> intervals_;  // the clock of each running timer
+  std::set<Timer*> dozing_;          // running timers that sleep until the next input
+  void beat(int interval);
+  void stopIfAllDozing(Clock& clock);
   Point pointer_;
   int pointerShape_ = -1;
   std::vector<QCursor> pictureCursors_;  // by code - kFirstPicturePointer

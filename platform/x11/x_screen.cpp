@@ -16,3 +16,7 @@ Point xPointerPosition(Display* dpy) {
   if (!XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &x, &y, &wx, &wy, &mask)) return {};
   return {x, y};
 }
+
+void xFlush(Display* display) {
+  if (display) XFlush(display);
+}

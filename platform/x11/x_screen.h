@@ -16,3 +16,5 @@ struct ScreenSize {
 ScreenSize xScreenSize(_XDisplay* display);
 // The pointer on the default screen's root; (0, 0) without a display or off this screen.
 Point xPointerPosition(_XDisplay* display);
+// Sends what the connection holds to the server now; nothing without a display.
+void xFlush(_XDisplay* display);

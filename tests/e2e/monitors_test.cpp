@@ -37,7 +37,7 @@ TEST_P(TwoMonitors, TheOverlayCoversBothAndARegionOnThePrimaryIsExact) {
 
   Process orvex = x.spawn({orvexBinary()}, {{"QT_SCALE_FACTOR", GetParam()}});
   ASSERT_NE(x.waitForFullScreenWindow("ORVEX"), 0u) << orvex.stderrText();
-  expectSelectionShown(x, before, *yellow, "yellow framed on the left monitor");
+  expectSelectionShown(x, before, *yellow, "yellow framed on the left monitor", std::nullopt, true);
 
   // On the primary monitor, against the screen's right edge; the toolbar stands below.
   const Point from{1500, 200}, to{2047, 400};

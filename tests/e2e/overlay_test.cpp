@@ -30,7 +30,7 @@ Launched launchOnScene(XSession& x, EnvList env = {}) {
 // frozen screen dimmed, every other pixel.
 void expectOverlayFramingYellow(XSession& x, const Launched& l, const Box& yellow) {
   ASSERT_NE(l.overlay, 0u) << l.orvex.stderrText();
-  expectSelectionShown(x, l.before, yellow, "the overlay");
+  expectSelectionShown(x, l.before, yellow, "the overlay", std::nullopt, true);
 }
 
 // The pointer over the yellow window; its box on the root.
@@ -136,7 +136,7 @@ TEST(OverlayMenu, RightClicksCancelTheEditingThenEndTheProgram) {
   x.click({980, 60}, Button::Right);  // bare root, dimmed
   // Auto-framing again: the pointer is over bare root, so the whole screen is framed, and the
   // toolbar is gone.
-  expectSelectionShown(x, l.before, Box{0, 0, x.width(), x.height()}, "after the cancel");
+  expectSelectionShown(x, l.before, Box{0, 0, x.width(), x.height()}, "after the cancel", std::nullopt, true);
   EXPECT_EQ(waitForMenu(x, l.overlay, std::chrono::milliseconds(700)), 0u) << "no menu opened";
 
   x.click({980, 60}, Button::Right);  // on the framed screen, in auto-frame

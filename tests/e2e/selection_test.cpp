@@ -47,11 +47,11 @@ class Selection : public ::testing::Test {
 TEST_F(Selection, HoverFramesTheWindowOrChildUnderThePointer) {
   const Box red = boxes[0], green = boxes[1], yellow = boxes[2];
   x.movePointer(centre(yellow));
-  expectSelectionShown(x, before, yellow, "hovering yellow");
+  expectSelectionShown(x, before, yellow, "hovering yellow", std::nullopt, true);
   x.movePointer(centre(green));
-  expectSelectionShown(x, before, green, "hovering the green child");
+  expectSelectionShown(x, before, green, "hovering the green child", std::nullopt, true);
   x.movePointer({red.x + 10, red.bottom() - 10});  // red, clear of both children
-  expectSelectionShown(x, before, red, "hovering red");
+  expectSelectionShown(x, before, red, "hovering red", std::nullopt, true);
 }
 
 TEST_F(Selection, ClickSelectsTheWindowAndTheToolbarStandsBelowIt) {
@@ -121,7 +121,7 @@ TEST(SelectionAtTheScreenEdge, AWindowPartlyOffTheScreenIsFramedByWhatIsOnIt) {
     const int left = std::max(box->x, 0), top = std::max(box->y, 0);
     const Box visible{left, top, box->right() - left, box->bottom() - top};
     x.movePointer({visible.x + visible.w / 2, visible.y + visible.h / 2});
-    expectSelectionShown(x, before, visible, w->name);
+    expectSelectionShown(x, before, visible, w->name, std::nullopt, true);
   }
   x.tapKey(XK_Escape);
   EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();

@@ -158,3 +158,24 @@ TEST_F(Text, TheFaceListsThirdRowBecomesTheFace) {
   x.tapKey(XK_Escape);  // the keyboard is the text box's: Esc still ends the program
   EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
 }
+
+// A tip over the panel puts a picture in the box's place and hides the box; when the tip ends
+// the box is back exactly where it stood and takes the keyboard again.
+TEST_F(Text, ATipOverThePanelGivesTheBoxBackInItsPlace) {
+  WindowId box = 0;
+  ASSERT_TRUE(waitUntil([&] {
+    for (WindowId child : childrenOf(x, capture))
+      if (x.isViewable(child)) box = child;
+    return box != 0;
+  }));
+  x.movePointer({panel.x + 19, panel.y + 88});  // the bold toggle
+  ASSERT_TRUE(waitUntil([&] { return !x.isViewable(box); })) << "the box gives way to the tip";
+  ASSERT_TRUE(waitUntil([&] { return x.isViewable(box); })) << "and comes back when the tip ends";
+  const auto at = x.rootBox(box);
+  ASSERT_TRUE(at.has_value());
+  EXPECT_EQ(at->x, textBox.x);
+  EXPECT_EQ(at->y, textBox.y);
+  EXPECT_TRUE(boxHasFocus());
+  x.tapKey(XK_Escape);
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+}

@@ -52,7 +52,7 @@ TEST(Toolbar, ChooseAToolPickWidthAndColourCancelThenExit) {
   // A right click on the dimmed backdrop: framing follows the pointer again, over bare root the
   // whole screen; bar and panel are gone.
   x.click({980, 60}, Button::Right);
-  expectSelectionShown(x, before, Box{0, 0, x.width(), x.height()}, "back to auto-framing");
+  expectSelectionShown(x, before, Box{0, 0, x.width(), x.height()}, "back to auto-framing", std::nullopt, true);
 
   const auto yellow = x.rootBox(x.findViewableWindow(scene::kYellow.name));
   ASSERT_TRUE(yellow.has_value());

@@ -37,7 +37,7 @@ class Selecting : public ::testing::Test {
     EXPECT_EQ(at(r.left + 5, r.top + 5), frameWord(kScreen));
     EXPECT_EQ(at(r.right - 5, r.bottom - 5), frameWord(kScreen));
     EXPECT_EQ(at(r.left - 5, r.top + 5), frameWord(kDim));
-    EXPECT_EQ(at(r.right + 5, r.bottom - 5), frameWord(kDim));
+    EXPECT_EQ(at(r.right + 5, r.top + 5), frameWord(kDim));  // above where the magnifier stands
     EXPECT_EQ(mainStage.spriteLeft(frameSprites[kHandleBottomRight]), r.right - 3);
   }
   void tick() { fake.advance(10); }

@@ -212,3 +212,17 @@ TEST_F(TextTool, TheBoxShowsWithTheTextPanelAndACoveringListStandsInForIt) {
   click(toolbarSprites[0]);
   EXPECT_FALSE(fake.textBoxVisible);
 }
+
+TEST_F(TextTool, ATipStandsInFrontOfTheBoxAndGivesItBackWhenItEnds) {
+  const int bold = panel(kPanelBold);
+  fake.movePointer(mainStage.spriteLeft(bold) + 3, mainStage.spriteTop(bold) + 3);
+  fake.advance(10);
+  EXPECT_FALSE(fake.textBoxVisible) << "the tip must show over the box";
+  EXPECT_EQ(mainStage.sprite(panel(kPanelTextSubstitute))->x, mainStage.spriteLeft(panel(kPanelBackground)) + 5);
+  EXPECT_GT(mainStage.spriteLeft(tipSprite), 0);
+
+  fake.advance(1000);  // the default life runs out
+  EXPECT_LT(mainStage.spriteLeft(tipSprite), 0);
+  EXPECT_TRUE(fake.textBoxVisible);
+  EXPECT_EQ(fake.textBoxX, mainStage.spriteLeft(panel(kPanelBackground)) + 5);
+}

@@ -56,8 +56,8 @@ TEST(AssignLayers, PutsEverySpriteOnItsLayerInOrder) {
   EXPECT_EQ(mainStage.spriteLayer(selectionSprite), 2);
   EXPECT_EQ(mainStage.spriteLayer(frameSprites[11]), 3);
   EXPECT_EQ(mainStage.spriteLayer(magnifierSprites[0]), 4);
-  EXPECT_EQ(mainStage.spriteLayer(magnifierSprites[2]), 5);
-  EXPECT_EQ(mainStage.spriteLayer(magnifierSprites[3]), 6);
+  EXPECT_EQ(mainStage.spriteLayer(magnifierSprites[1]), 5);
+  EXPECT_EQ(mainStage.spriteLayer(magnifierSprites[2]), 6);
   EXPECT_EQ(mainStage.spriteLayer(toolbarSprites[14]), 7);
   EXPECT_EQ(mainStage.spriteLayer(toolbarSprites[15]), 8);
   EXPECT_EQ(mainStage.spriteLayer(panelSprites[48]), 9);
@@ -69,7 +69,6 @@ TEST(AssignLayers, PutsEverySpriteOnItsLayerInOrder) {
   // Within a layer, later assignments paint above earlier ones.
   const auto& order = mainStage.paintOrder();
   auto at = [&](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
-  EXPECT_LT(at(magnifierSprites[1]), at(magnifierSprites[2]));
   EXPECT_LT(at(toolbarSprites[13]), at(toolbarSprites[15]));
   EXPECT_LT(at(panelSprites[49]), at(panelSprites[1]));
   EXPECT_LT(at(panelSprites[42]), at(panelSprites[43]));

@@ -251,32 +251,72 @@ TEST(SpriteStage, TintMovesChannelsTowardTheColourWithRounding) {
 
 // Every byte value in every channel, 24 and 32 bits, at every brightness: exactly the floor of
 // v * percent / 100, on the plain row path and on the per-pixel path (with a transparent colour
-// that no pixel has).
+// that no pixel has). 259 pixels: rows are copied four pixels a step, and the last three take
+// the path for the rest.
 TEST(SpriteStage, BrightnessIsTheFloorOfEveryByteAtEveryPercent) {
+  constexpr int kWidth = 259;
   for (const int bits : {24, 32}) {
-    PictureBytes picture = makeBlankBmp(256, 1, bits);
+    PictureBytes picture = makeBlankBmp(kWidth, 1, bits);
     const auto info = readBmpInfo(picture);
     uint8_t* row = picture.mutableData() + info->rowOffset(0);
-    for (int v = 0; v < 256; ++v) {
-      row[v * bits / 8] = static_cast<uint8_t>(v);
-      row[v * bits / 8 + 1] = static_cast<uint8_t>(255 - v);
-      row[v * bits / 8 + 2] = static_cast<uint8_t>(v * 7);
+    for (int x = 0; x < kWidth; ++x) {
+      const int v = x & 0xff;
+      row[x * bits / 8] = static_cast<uint8_t>(v);
+      row[x * bits / 8 + 1] = static_cast<uint8_t>(255 - v);
+      row[x * bits / 8 + 2] = static_cast<uint8_t>(v * 7);
     }
     for (const bool keyed : {false, true}) {
       SpriteStage stage;
-      stage.reset(256, 1);
+      stage.reset(kWidth, 1);
       const int id = stage.createSprite(0, 0);
       if (keyed) stage.setSpritePicture(id, picture, rgb(1, 1, 1)); else stage.setSpritePicture(id, picture);
       for (int percent = 0; percent <= 100; ++percent) {
         stage.setSpriteBrightness(id, percent);
         stage.markAllDirty();
         stage.paintDirty();
-        for (int x = 0; x < 256; ++x) {
+        for (int x = 0; x < kWidth; ++x) {
           const uint32_t c = bmpPixel(picture, x, 0);
           const uint32_t want = rgb((c & 0xff) * percent / 100, (c >> 8 & 0xff) * percent / 100,
                                     (c >> 16 & 0xff) * percent / 100);
           ASSERT_EQ(stage.frame()[x], frameWord(want)) << bits << " bits, pixel " << x << " at " << percent << " %";
         }
+      }
+    }
+  }
+}
+
+// Every byte value over a varied backdrop at every transparency, 24 and 32 bits: each channel
+// is (s * keep + d * (100 - keep) + 50) / 100, also in the last pixels of a row that is not a
+// whole number of four-pixel steps.
+TEST(SpriteStage, TransparencyRoundsEveryByteAtEveryPercent) {
+  constexpr int kWidth = 259;
+  auto picture = [](int bits, int seed) {
+    PictureBytes p = makeBlankBmp(kWidth, 1, bits);
+    uint8_t* row = p.mutableData() + readBmpInfo(p)->rowOffset(0);
+    for (int x = 0; x < kWidth; ++x) {
+      row[x * bits / 8] = static_cast<uint8_t>(x * seed);
+      row[x * bits / 8 + 1] = static_cast<uint8_t>(255 - x);
+      row[x * bits / 8 + 2] = static_cast<uint8_t>(x * 7 + seed);
+    }
+    return p;
+  };
+  for (const int bits : {24, 32}) {
+    const PictureBytes under = picture(24, 3), over = picture(bits, 1);
+    SpriteStage stage;
+    stage.reset(kWidth, 1);
+    stage.setSpritePicture(stage.createSprite(0, 0), under);
+    const int id = stage.createSprite(0, 0);
+    stage.setSpritePicture(id, over);
+    for (int transparency = 0; transparency <= 100; ++transparency) {
+      stage.setSpriteTransparency(id, transparency);
+      stage.markAllDirty();
+      stage.paintDirty();
+      const int keep = 100 - transparency;
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t s = bmpPixel(over, x, 0), d = bmpPixel(under, x, 0);
+        auto mixed = [&](int shift) { return ((s >> shift & 0xff) * keep + (d >> shift & 0xff) * transparency + 50) / 100; };
+        ASSERT_EQ(stage.frame()[x], frameWord(rgb(mixed(0), mixed(8), mixed(16))))
+            << bits << " bits, pixel " << x << " at transparency " << transparency;
       }
     }
   }
