@@ -37,6 +37,7 @@ struct Shown {
   bool valid = false;
   Point point;
   int width = 0, height = 0;
+  PictureBytes sample;  // what the lens shows enlarged
 };
 Shown shown;
 
@@ -348,28 +349,32 @@ void onMagnifierTick() {
   // with neither changed the timer may sleep until the user does something.
   if (shown.valid && shown.point == point && shown.width == width && shown.height == height)
     return magnifierTimer.doze();
-  shown = {true, point, width, height};
 
-  // One opaque picture for the outline, the zoomed pixels and the bars: the stage then copies
-  // it as it is. Pure red is the sprites' transparent colour; only a sample holding it needs
-  // the stage's slower keyed copy.
-  const PictureBytes sample = magnifierSample(screenPicture, point.x, point.y);
-  std::optional<uint32_t> key;
-  if (holdsPureRed(sample)) key = kMagnifierKey;
   // Two sets of pictures taken in turn: the stage holds the one shown, and the other, let go
   // when it was replaced, is rewritten in place instead of allocated and cleared again.
   static std::array<PictureBytes, 2> lenses, readouts;
-  static size_t turn = 0;
-  turn ^= 1;
-  PictureBytes& lens = lenses[turn];
-  lens = makeLensPicture(sample, std::move(lens));
-  // Where the lens lets what lies below show through, the bars there are a sprite of their own,
-  // blended over what shows; with no such pixel it stays hidden and costs nothing.
-  if (key) mainStage.setSpritePicture(sprite(3), makeSeeThroughBarsPicture(lens), key);
-  mainStage.setSpriteTransparency(sprite(3), key ? 100 - kBarKeep : 100);
-  mainStage.setSpritePicture(sprite(0), lens, key);
+  static size_t lensTurn = 0, readoutTurn = 0;
+  PictureBytes sample = magnifierSample(screenPicture, point.x, point.y);
+  // Over an even area the sample is often the one shown already: the lens then only moves.
+  if (!shown.valid || !(sample == shown.sample)) {
+    // One opaque picture for the outline, the zoomed pixels and the bars: the stage then copies
+    // it as it is. Pure red is the sprites' transparent colour; only a sample holding it needs
+    // the stage's slower keyed copy.
+    std::optional<uint32_t> key;
+    if (holdsPureRed(sample)) key = kMagnifierKey;
+    lensTurn ^= 1;
+    PictureBytes& lens = lenses[lensTurn];
+    lens = makeLensPicture(sample, std::move(lens));
+    // Where the lens lets what lies below show through, the bars there are a sprite of their
+    // own, blended over what shows; with no such pixel it stays hidden and costs nothing.
+    if (key) mainStage.setSpritePicture(sprite(3), makeSeeThroughBarsPicture(lens), key);
+    mainStage.setSpriteTransparency(sprite(3), key ? 100 - kBarKeep : 100);
+    mainStage.setSpritePicture(sprite(0), lens, key);
+  }
+  shown = {true, point, width, height, std::move(sample)};
   placeMagnifier(point.x, point.y);
-  PictureBytes& readout = readouts[turn];
+  readoutTurn ^= 1;
+  PictureBytes& readout = readouts[readoutTurn];
   readout = makeReadoutPicture(magnifierReadout(screenPicture, point, s), std::move(readout));
   mainStage.setSpritePicture(sprite(2), readout, kMagnifierKey);
 }

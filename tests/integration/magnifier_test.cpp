@@ -90,6 +90,27 @@ TEST_F(Magnifying, PureRedShowsWhatLiesBelow) {
         << "the bar's fill at 70 % over what lies below, channel at bit " << shift;
 }
 
+// Over an even area the sample does not change: the lens keeps its picture and only moves, and
+// what it shows at the new place is still the area's colour; off the even area it is remade.
+TEST_F(Magnifying, OverAnEvenAreaTheLensOnlyMoves) {
+  fake.screen = solidBmp(640, 480, 0x3C78B4);
+  startProgram();
+  fake.movePointer(200, 150);
+  fake.advance(10);
+  const PictureBytes first = mainStage.sprite(magnifierSprites[0])->picture;
+  fake.movePointer(230, 170);
+  fake.advance(10);
+  EXPECT_TRUE(mainStage.sprite(magnifierSprites[0])->picture.sharesBufferWith(first));
+  const Point p = magnifierPlace({230, 170}, 640, 480);
+  EXPECT_EQ(mainStage.spriteLeft(magnifierSprites[0]), p.x);
+  EXPECT_EQ(at(p.x + 76, p.y + 76), 0xff000000u | 0xB4783Cu);
+  EXPECT_EQ(at(p.x + 20, p.y + 20), 0xff000000u | 0xB4783Cu);
+
+  fake.movePointer(635, 150);  // the sample now reaches past the right edge: black there
+  fake.advance(10);
+  EXPECT_FALSE(mainStage.sprite(magnifierSprites[0])->picture.sharesBufferWith(first));
+}
+
 // A tick with the same point does nothing and the timer sleeps; the next move wakes it and
 // repaints only the magnifier's old and new places.
 TEST_F(Magnifying, SleepsWhileThePointerRests) {
