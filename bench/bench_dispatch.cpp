@@ -3,7 +3,6 @@
 // panel. Counters: the pixels repainted per event.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "app/capture_window.h"
 #include "bench_pictures.h"
@@ -75,12 +74,3 @@ void openAToolsPanel(benchmark::State& state) {
 
 BENCHMARK(hoverBetweenSwatches)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(openAToolsPanel)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-// Panel texts need fonts: an offscreen Qt application, as in the tests.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,7 +5,6 @@
 // encodes the picture for the undo history. Counter: pixels repainted per step.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
 
 #include "annotation/drawing_engine.h"
@@ -88,12 +87,3 @@ BENCHMARK(strokeStep)
     ->Args({3840, 2160, 1, 0})->Args({3840, 2160, 1, 1})->Args({3840, 2160, 3, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(shortStroke)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 
 #include "app/capture_window.h"
 #include "bench_pictures.h"
@@ -117,13 +116,3 @@ void thumbDragTick(benchmark::State& state) {
 BENCHMARK(wheelNotchNewFace)->Iterations(980)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wheelNotchSeenFaces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(thumbDragTick)->Unit(benchmark::kMicrosecond);
-
-// Face rows need fonts: an offscreen Qt application, as in the tests.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -26,5 +26,3 @@ void rectangleStep(benchmark::State& state) {
 BENCHMARK(rectangleStep)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

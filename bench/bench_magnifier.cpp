@@ -3,7 +3,6 @@
 // magnifier's old and new places repainted.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "app/capture_window.h"
 #include "bench_pictures.h"
@@ -36,12 +35,3 @@ void magnifierTickMoving(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(magnifierTickMoving)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-// The readout's text needs fonts: an offscreen Qt application, as in the tests.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -86,5 +86,3 @@ void loadMosaicImage(benchmark::State& state) {
 BENCHMARK(loadMosaicImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -159,12 +158,3 @@ BENCHMARK(qtPng)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(ourPng)->Apply(pngSweep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(qtJpeg)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ourJpeg)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);  // fonts for the picture's text
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,6 @@
 // program on the fake platform, as the capture window runs it.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "bench_pictures.h"
 #include "app/capture_window.h"
@@ -94,12 +93,3 @@ BENCHMARK(autoFramePointerStill)->Args({1920, 1080})->Args({3840, 2160})->Unit(b
 BENCHMARK(autoFrameBetweenWindows)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(dragGrowing)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameRedraw)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-// The magnifier's readout beside the pointer needs fonts: an offscreen Qt application.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

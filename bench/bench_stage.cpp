@@ -70,4 +70,3 @@ void replaceFullScreenPicture(benchmark::State& state) {
 BENCHMARK(fullFrame)->Args({1920, 1080, 100})->Args({1920, 1080, 40})->Args({3840, 2160, 100})->Args({3840, 2160, 40})->Unit(benchmark::kMillisecond);
 BENCHMARK(growingSelection)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK(replaceFullScreenPicture)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

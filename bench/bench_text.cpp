@@ -3,7 +3,6 @@
 // pixels repainted per keystroke.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include "app/capture_window.h"
 #include "bench_pictures.h"
@@ -42,12 +41,3 @@ void keystroke(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(keystroke)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
