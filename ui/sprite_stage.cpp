@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -60,11 +59,34 @@ void copyBgrRow(uint32_t* dst, const uint8_t* src, int count) {
     dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
 }
 
-// A row of 24-bit pixels below full brightness (the dimmed screen around the selection): copied
-// as they are, then every channel scaled in place by the exact multiply of brightness.h, eight
-// channels an instruction where SSE2 is there.
-void dimBgrRow(uint32_t* dst, const uint8_t* src, int count, uint32_t multiplier) {
-  copyBgrRow(dst, src, count);
+// A row of 32-bit BMP pixels as they are: their words are the frame's but for the opaque bits.
+void copyWords(uint32_t* dst, const uint8_t* src, int count) {
+  constexpr uint64_t kTwoOpaque = uint64_t{kOpaque} << 32 | kOpaque;
+  int x = 0;
+  for (; x + 2 <= count; x += 2) {  // two pixels a step
+    uint64_t pair;
+    std::memcpy(&pair, src + static_cast<size_t>(x) * 4, 8);
+    pair |= kTwoOpaque;
+    std::memcpy(dst + x, &pair, 8);
+  }
+  if (x < count) {
+    uint32_t word;
+    std::memcpy(&word, src + static_cast<size_t>(x) * 4, 4);
+    dst[x] = word | kOpaque;
+  }
+}
+
+// One row of 24- or 32-bit BMP pixels (B, G, R[, x]) into opaque frame words.
+void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
+  if (bpp == 3) copyBgrRow(dst, src, count);
+  else copyWords(dst, src, count);
+}
+
+// The same below full brightness (the dimmed screen around the selection): copied as they are,
+// then every channel scaled in place by the exact multiply of brightness.h, eight channels an
+// instruction where SSE2 is there.
+void dimRow(uint32_t* dst, const uint8_t* src, int count, int bpp, uint32_t multiplier) {
+  copyRow(dst, src, count, bpp);
   int x = 0;
 #if defined(__SSE2__)
   const __m128i m = _mm_set1_epi16(static_cast<short>(multiplier));  // below 65536 when dimmed
@@ -80,36 +102,6 @@ void dimBgrRow(uint32_t* dst, const uint8_t* src, int count, uint32_t multiplier
     const uint32_t v = dst[x];
     dst[x] = kOpaque | static_cast<uint32_t>(scaledChannel(v >> 16 & 0xff, multiplier)) << 16 |
              static_cast<uint32_t>(scaledChannel(v >> 8 & 0xff, multiplier)) << 8 | scaledChannel(v & 0xff, multiplier);
-  }
-}
-
-// One row of 24- or 32-bit BMP pixels (B, G, R[, x]) into opaque frame words.
-void copyRow(uint32_t* dst, const uint8_t* src, int count, int bpp) {
-  if (bpp == 3) return copyBgrRow(dst, src, count);
-  for (int x = 0; x < count; ++x, src += bpp)
-    dst[x] = kOpaque | static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
-}
-
-// The same through the channel words of one brightness.
-template <int Bpp, typename Words>
-void copyRowThrough(uint32_t* dst, const uint8_t* src, int count, const Words& w) {
-  for (int x = 0; x < count; ++x, src += Bpp) dst[x] = w.blue[src[0]] | w.green[src[1]] | w.red[src[2]];
-}
-
-// A row of 32-bit BMP pixels as they are: their words are the frame's but for the opaque bits.
-void copyWords(uint32_t* dst, const uint8_t* src, int count) {
-  constexpr uint64_t kTwoOpaque = uint64_t{kOpaque} << 32 | kOpaque;
-  int x = 0;
-  for (; x + 2 <= count; x += 2) {  // two pixels a step
-    uint64_t pair;
-    std::memcpy(&pair, src + static_cast<size_t>(x) * 4, 8);
-    pair |= kTwoOpaque;
-    std::memcpy(dst + x, &pair, 8);
-  }
-  if (x < count) {
-    uint32_t word;
-    std::memcpy(&word, src + static_cast<size_t>(x) * 4, 4);
-    dst[x] = word | kOpaque;
   }
 }
 
@@ -450,19 +442,6 @@ void SpriteStage::markDirty(const PixelBox& box) {
   if (wasClean && !settling_ && onDirty) onDirty();
 }
 
-const SpriteStage::ChannelWords& SpriteStage::channelWords(int percent) const {
-  std::unique_ptr<ChannelWords>& w = channelWords_[static_cast<size_t>(std::clamp(percent, 0, 100))];
-  if (w) return *w;
-  w = std::make_unique<ChannelWords>();
-  for (uint32_t v = 0; v < 256; ++v) {
-    const uint32_t shown = v * static_cast<uint32_t>(percent) / 100;
-    w->blue[v] = kOpaque | shown;
-    w->green[v] = shown << 8;
-    w->red[v] = shown << 16;
-  }
-  return *w;
-}
-
 SpriteStage::Look SpriteStage::lookOf(const Sprite& s) {
   Look l;
   l.box = s.box();
@@ -671,7 +650,6 @@ void SpriteStage::composeFrom(uint32_t* out, int outStride, const PixelBox& box,
     const bool dimmed = s.brightness < 100;
     const uint32_t dim = brightnessMultiplier(s.brightness);
     const bool plain = !zoomed && !keyed && !tinted && keep == 100;
-    const ChannelWords& words = channelWords(s.brightness);
 
     for (int y = area.y; y < area.bottom(); ++y) {
       const int sy = zoomed ? static_cast<int>(((y - s.y) * qy) >> 8) : y - s.y;
@@ -679,10 +657,8 @@ void SpriteStage::composeFrom(uint32_t* out, int outStride, const PixelBox& box,
       uint32_t* dst = rowOut(y, area.x);
       const uint8_t* src = row + static_cast<size_t>(area.x - s.x) * bpp;
       if (plain) {
-        if (bpp == 4 && !dimmed) copyWords(dst, src, area.w);
-        else if (bpp == 3 && !dimmed) copyBgrRow(dst, src, area.w);
-        else if (bpp == 3) dimBgrRow(dst, src, area.w, dim);
-        else copyRowThrough<4>(dst, src, area.w, words);
+        if (dimmed) dimRow(dst, src, area.w, bpp, dim);
+        else copyRow(dst, src, area.w, bpp);
         continue;
       }
       // The common looks of small pictures over the screen, each in a loop of its own.

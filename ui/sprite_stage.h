@@ -11,10 +11,8 @@
 // paintDirty() composes just those.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -174,13 +172,6 @@ class SpriteStage {
   // Paints the box from the sprite at paint-order index first - 1 up; first 0 starts from the
   // base colour and the background.
   void composeFrom(uint32_t* out, int outStride, const PixelBox& box, uint32_t baseColor, size_t first) const;
-  // The frame word bits of every channel value at one brightness (the opaque bit rides on blue).
-  // A row is then three lookups and two ors a pixel, cheaper here than shifting the bytes into
-  // place, with or without dimming.
-  struct ChannelWords {
-    std::array<uint32_t, 256> blue{}, green{}, red{};
-  };
-  const ChannelWords& channelWords(int percent) const;
   bool pixelTransparentAt(const Sprite& s, int x, int y) const;
   void updateHover(int x, int y);
 
@@ -200,5 +191,4 @@ class SpriteStage {
   uint32_t* framePixels_ = nullptr;
   int frameStride_ = 0;
   std::vector<PixelBox> dirty_;
-  mutable std::array<std::unique_ptr<ChannelWords>, 101> channelWords_;  // by brightness, made when first used
 };
