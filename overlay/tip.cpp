@@ -18,9 +18,6 @@ constexpr int kTextX = 5, kTextY = 3;
 constexpr int kInkMargin = 6;            // the width is the last inked column + this
 constexpr uint32_t kWhite = 0xFFFFFF, kTextGrey = 0x606060, kFrameGrey = 0x808080;
 
-// 0 never, 1 while a tip has put a picture of the text box in its place, 2 the box is back.
-int textBoxHiddenByTip = 0;
-
 }  // namespace
 
 PictureBytes makeTipPicture(const std::string& text) {

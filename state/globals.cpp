@@ -9,6 +9,7 @@ std::array<uint32_t, 21> palette;
 PictureBytes screenPicture;
 PictureBytes selectionPicture;
 Point magnifierPoint;
+int textBoxHiddenByTip = 0;
 Rect startRect;
 WindowRectList windowRects;
 std::vector<std::string> fontNames;
@@ -58,6 +59,7 @@ void resetProgramState() {
   palette = {};
   screenPicture = selectionPicture = {};
   magnifierPoint = {};
+  textBoxHiddenByTip = 0;
   startRect = {};
   windowRects.clear();
   fontNames.clear();

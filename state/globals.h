@@ -106,6 +106,8 @@ extern std::array<uint32_t, 21> palette;      // zeros until the panel sets its 
 extern PictureBytes screenPicture;            // the whole screen, captured once at start-up
 extern PictureBytes selectionPicture;         // the selection cut from screenPicture
 extern Point magnifierPoint;                  // sample position of the magnifier
+// 0 never, 1 while a tip has put a picture of the text box in its place, 2 the box is back.
+extern int textBoxHiddenByTip;
 extern Rect startRect;                        // the selection when a press lands on it or a handle
 extern WindowRectList windowRects;
 extern std::vector<std::string> fontNames;    // font families offered by the font picker
