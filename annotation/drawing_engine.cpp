@@ -19,14 +19,6 @@ bool strokeRedrawsWholePicture = false;
 
 namespace {
 
-constexpr int kToolRectangle = 1;
-constexpr int kToolEllipse = 2;
-constexpr int kToolPen = 3;
-constexpr int kToolHighlighter = 4;
-constexpr int kToolArrow = 5;
-constexpr int kToolDoubleArrow = 6;
-constexpr int kToolMosaic = 7;
-constexpr int kToolText = 8;
 constexpr int kHighlighterAlpha = 150;
 
 // What the running stroke has done so far.

@@ -5,11 +5,11 @@
 #include "annotation/undo_history.h"
 #include "panel/panel.h"
 #include "state/globals.h"
+#include "state/state_words.h"
 #include "ui/platform.h"
 
 namespace {
 
-constexpr int kTextTool = 8;
 constexpr float kLayoutExtent = 10000;  // the layout box reaches far past any picture
 
 // Takes the unconfirmed text off workImage, repainting only where it was.
@@ -39,7 +39,7 @@ void createTextInputBox() {
 
 void applyTextStyle() {
   textBrush.createSolid(colorToArgb(toolColour(editorState.currentTool), 255));
-  const TextStyle& t = toolStyles[kTextTool - 1].textStyle;
+  const TextStyle& t = toolStyles[kToolText - 1].textStyle;
   textFont.createFont(t.face, static_cast<float>(t.size), styleBits(t));
 }
 
@@ -96,7 +96,7 @@ Point textBoxPlace() {
 }
 
 void coverTextBox() {
-  if (editorState.currentTool != kTextTool || !platform().textBoxShown()) return;
+  if (editorState.currentTool != kToolText || !platform().textBoxShown()) return;
   const Point at = textBoxPlace();
   mainStage.setSpritePicture(panelSprites[kPanelTextSubstitute],
                              platform().snapshotScreenArea(at.x, at.y, kTextBoxWidth, kTextBoxHeight));
@@ -105,7 +105,7 @@ void coverTextBox() {
 
 // Only while the text tool's panel is on screen: the box belongs to it.
 void uncoverTextBox() {
-  if (editorState.currentTool != kTextTool || platform().textBoxShown()) return;
+  if (editorState.currentTool != kToolText || platform().textBoxShown()) return;
   if (mainStage.spriteLeft(panelSprites[kPanelBackground]) == -1000) return;
   placeTextBox(true, textBoxPlace());
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kMosaicTool = 7;
 
 // Choosing the tool that is already chosen opens or closes its settings panel; another tool
 // always opens its own.
@@ -48,7 +47,7 @@ void enterEditing(bool choosingTool) {
   if (newSession) pushSnapshot(undoHistory, selectionPicture);
   drawFrame(editorState.selection, 0);
   if (editorState.surfaceState != kSurfacePrepared || newSession) editorState.surfaceState = kSurfaceMustPrepare;
-  if (choosingTool && editorState.currentTool == kMosaicTool) makeMosaicSource();
+  if (choosingTool && editorState.currentTool == kToolMosaic) makeMosaicSource();
   prepareSurface();
 }
 

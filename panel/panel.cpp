@@ -16,9 +16,6 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr int kHidden = -1000;
 constexpr int kPanelWidth = 181;
-constexpr int kMosaicTool = 7;
-constexpr int kHighlighterTool = 4;
-constexpr int kTextTool = 8;
 constexpr const char* kUiFace = "微软雅黑";
 constexpr const char* kLoadingText = "工具正在载入";
 constexpr const char* kBlurLabel = "模糊度";
@@ -53,7 +50,7 @@ PanelRow panelRow(int b, int height) {
 }
 
 PictureBytes backgroundPicture(int tool, int height) {
-  if (tool != kMosaicTool)
+  if (tool != kToolMosaic)
     return makeBoxPicture(kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kBlack);
   // The label is black, so the cut corners are keyed in red here.
   const PictureBytes box =
@@ -64,7 +61,7 @@ PictureBytes backgroundPicture(int tool, int height) {
 
 void showControls(int tool, Point at) {
   const ToolStyle& style = toolStyles[static_cast<size_t>(tool - 1)];
-  if (tool == kTextTool) {
+  if (tool == kToolText) {
     placeTextBox(true, {at.x + 5, at.y + 102});
     hideWidthItems();
     showSwatches(at, 1, 0, style.colorIndex);
@@ -75,13 +72,13 @@ void showControls(int tool, Point at) {
     return;
   }
 
-  makeWidthPictures(tool == kMosaicTool ? kBlack : toolColour(editorState.currentTool));
+  makeWidthPictures(tool == kToolMosaic ? kBlack : toolColour(editorState.currentTool));
   showWidthItems(at, 0, style.width);
-  if (tool == kMosaicTool) {
+  if (tool == kToolMosaic) {
     hideSwatches();
     showSlider(at.x + kSliderX, at.y + kSliderY);
   } else {
-    showSwatches(at, tool == kHighlighterTool ? 2 : 1, 0, style.colorIndex);
+    showSwatches(at, tool == kToolHighlighter ? 2 : 1, 0, style.colorIndex);
     hideSlider();
   }
   hideFontBoxes();
@@ -96,7 +93,7 @@ void showControls(int tool, Point at) {
 uint32_t toolColour(int tool) {
   if (tool < 1 || tool > 8) return kBlack;
   const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
-  const int entry = tool == kHighlighterTool ? 14 + index : index;
+  const int entry = tool == kToolHighlighter ? 14 + index : index;
   return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
 }
 
@@ -129,7 +126,7 @@ void showPanel(int anchorX, int anchorY, int tool) {
   const Point at{anchorX + layout.offset, row.y};
   mainStage.moveSprite(sprite(kPanelBackground), at.x, at.y);
   mainStage.setSpritePicture(sprite(kPanelBackground), backgroundPicture(tool, layout.height),
-                             tool == kMosaicTool ? kRed : kBlack);
+                             tool == kToolMosaic ? kRed : kBlack);
   showControls(tool, at);
 }
 

@@ -1,5 +1,15 @@
-// The program's state words: texts stored in EditorState and compared byte-wise.
+// The program's state words: texts stored in EditorState and compared byte-wise, and the tool numbers.
 #pragma once
+
+// editorState.currentTool: 0 no tool, else the drawing tool of toolbar button 1 to 8.
+inline constexpr int kToolRectangle = 1;
+inline constexpr int kToolEllipse = 2;
+inline constexpr int kToolPen = 3;
+inline constexpr int kToolHighlighter = 4;
+inline constexpr int kToolArrow = 5;
+inline constexpr int kToolDoubleArrow = 6;
+inline constexpr int kToolMosaic = 7;
+inline constexpr int kToolText = 8;
 
 // EditorState.mode
 inline constexpr const char* kModeAutoFrame = "鼠标没按下，自动框框区域";        // frame follows the window under the pointer

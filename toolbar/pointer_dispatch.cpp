@@ -96,7 +96,7 @@ void showPanelLook(int index, bool highlighted) {
 void setPointerForTool() {
   const int tool = editorState.currentTool;
   if (tool == 0) return;
-  platform().setPointerShape(tool == 7 ? mosaicPointer(toolStyles[6].width) : kPointerCross);
+  platform().setPointerShape(tool == kToolMosaic ? mosaicPointer(toolStyles[kToolMosaic - 1].width) : kPointerCross);
 }
 
 // The panel opens under the toolbar's lower-left corner.
