@@ -1,5 +1,9 @@
 #include "platform/x11/text_box.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QWindow>
@@ -25,12 +29,37 @@ class EscapeFilter : public QObject {
   std::function<void()>& escape_;
 };
 
+// The capture window holds a keyboard grab. Taking it again (each time the overlay is exposed)
+// or giving it up around a dialog reports the focus as moving to the grabbing window and back,
+// and Qt sends the keys to wherever the focus was last reported. While the box is shown those
+// reports are dropped: the focus really stays in the box, and the keys belong there.
+class GrabFocusFilter : public QAbstractNativeEventFilter {
+ public:
+  explicit GrabFocusFilter(const bool& shown) : shown_(shown) {}
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (!shown_ || type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const int kind = event->response_type & 0x7f;
+    if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) return false;
+    // Focus-in and focus-out events share one layout.
+    const auto mode = reinterpret_cast<const xcb_focus_in_event_t*>(event)->mode;
+    return mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB;
+  }
+
+ private:
+  const bool& shown_;
+};
+
 }  // namespace
 
 TextBox::TextBox(std::function<void()> changed, std::function<void()> escape)
     : changed_(std::move(changed)), escape_(std::move(escape)) {}
 
-TextBox::~TextBox() = default;
+TextBox::~TextBox() {
+  if (grabFocusFilter_ && QCoreApplication::instance())
+    QCoreApplication::instance()->removeNativeEventFilter(grabFocusFilter_.get());
+}
 
 void TextBox::create(QWindow& parent, qreal ratio, int width, int height, const std::string& text) {
   parent_ = &parent;
@@ -44,6 +73,10 @@ void TextBox::create(QWindow& parent, qreal ratio, int width, int height, const 
   edit_->setAttribute(Qt::WA_NativeWindow);
   edit_->winId();
   edit_->windowHandle()->setParent(&parent);
+  if (!grabFocusFilter_) {
+    grabFocusFilter_ = std::make_unique<GrabFocusFilter>(shown_);
+    QCoreApplication::instance()->installNativeEventFilter(grabFocusFilter_.get());
+  }
   escapeFilter_ = std::make_unique<EscapeFilter>(escape_);
   edit_->installEventFilter(escapeFilter_.get());
   QObject::connect(edit_.get(), &QPlainTextEdit::textChanged, [this] {
@@ -66,6 +99,11 @@ void TextBox::place(bool shown, int x, int y) {
   edit_->windowHandle()->setPosition(at);
   edit_->show();
   edit_->raise();
+  activate();
+}
+
+void TextBox::activate() {
+  if (!edit_ || !shown_) return;
   edit_->windowHandle()->requestActivate();
   edit_->setFocus(Qt::OtherFocusReason);
 }

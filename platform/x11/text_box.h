@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class QAbstractNativeEventFilter;
 class QPlainTextEdit;
 class QWindow;
 
@@ -22,6 +23,7 @@ class TextBox {
   void create(QWindow& parent, qreal ratio, int width, int height, const std::string& text);
   void place(bool shown, int x, int y);
   bool shown() const { return shown_; }
+  void activate();  // takes the keyboard focus, if shown
   std::string text() const;
   QPlainTextEdit* edit() const { return edit_.get(); }
 
@@ -30,6 +32,7 @@ class TextBox {
   std::function<void()> escape_;
   std::unique_ptr<QPlainTextEdit> edit_;
   std::unique_ptr<QObject> escapeFilter_;
+  std::unique_ptr<QAbstractNativeEventFilter> grabFocusFilter_;
   QWindow* parent_ = nullptr;
   qreal ratio_ = 1;
   bool shown_ = false;

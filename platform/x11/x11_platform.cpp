@@ -201,7 +201,7 @@ void CaptureWindow::exposeEvent(QExposeEvent*) {
   // While a dialog is open the keyboard is the dialog's: an exposure then (the dialog's own
   // popups closing over the overlay) must not take it back.
   if (platform_.dialogOpen()) return;
-  requestActivate();
+  platform_.refocus();
   grabKeyboard(true);
 }
 
@@ -486,7 +486,7 @@ int X11Platform::execAbove(Dialog& dialog) {
   const int result = dialog.exec();
   --dialogs_;
   if (!windowDestroyed_ && window_->isVisible()) {
-    window_->requestActivate();
+    refocus();
     window_->grabKeyboard(true);
   }
   return result;
@@ -536,6 +536,13 @@ void X11Platform::createTextBox(int width, int height, const std::string& text) 
 
 void X11Platform::placeTextBox(bool shown, int x, int y) {
   if (textBox_) textBox_->place(shown, x, y);
+}
+
+void X11Platform::refocus() {
+  if (textBox_ && textBox_->shown())
+    textBox_->activate();
+  else
+    window_->requestActivate();
 }
 
 bool X11Platform::textBoxShown() const { return textBox_ && textBox_->shown(); }

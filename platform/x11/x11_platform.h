@@ -126,6 +126,9 @@ class X11Platform : public Platform {
   void noteInput();
   qreal ratio() const;
   bool dialogOpen() const { return dialogs_ > 0; }
+  // Gives the keyboard focus back after the overlay was covered: to the text box while it is
+  // shown (typing goes on where it was), else to the capture window.
+  void refocus();
   Point devicePoint(const QPointF& logical) const;
   // Where the pointer is allowed to be: inside the confinement while one is in force (the
   // capture window is at the screen's origin, so its pixels are the screen's).

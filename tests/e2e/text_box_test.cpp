@@ -57,6 +57,35 @@ TEST(TextBox, InputMethodTextReachesTheShownBox) {
   EXPECT_NE(platform.textBoxText().find("截图"), std::string::npos) << platform.textBoxText();
   EXPECT_GT(changes, before);
 
+  // A window over the overlay goes away (a popup closing): the exposed overlay leaves the
+  // keyboard with the box, where the user was typing.
+  {
+    QWindow cover;
+    cover.setFlags(Qt::Window | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(0, 0, 300, 200);
+    cover.show();
+    ASSERT_TRUE(e2e::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return cover.isExposed();
+    }));
+    cover.hide();
+  }
+  // Watched for a while: an exposure's focus change comes within a few round trips.
+  bool lost = false;
+  (void)e2e::waitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        lost = lost || box() == nullptr;
+        return lost;
+      },
+      std::chrono::milliseconds(500));
+  EXPECT_FALSE(lost) << "an exposure of the overlay took the keyboard from the box";
+  x.typeText("ok");
+  EXPECT_TRUE(e2e::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return platform.textBoxText().find("ok") != std::string::npos;
+  })) << "typed keys reach the box: " << platform.textBoxText();
+
   // Hidden, the box gives the keyboard back: input methods no longer reach it.
   platform.placeTextBox(false, 0, 0);
   EXPECT_FALSE(platform.textBoxShown());
