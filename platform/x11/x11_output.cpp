@@ -14,7 +14,7 @@
 std::optional<std::string> X11Platform::saveFileDialog(const SaveDialogSettings& settings) {
   QStringList filters;
   for (const std::string& f : settings.filters) filters << QString::fromStdString(f);
-  QFileDialog dialog(nullptr, QString::fromStdString(settings.title),
+  DialogAbove<QFileDialog> dialog(nullptr, QString::fromStdString(settings.title),
                      QDir(QString::fromStdString(settings.folder)).filePath(QString::fromStdString(settings.fileName)),
                      filters.join(QStringLiteral(";;")));
   // Qt's own dialog: a desktop's native one is a window of another program, which cannot be
@@ -30,7 +30,7 @@ std::optional<std::string> X11Platform::saveFileDialog(const SaveDialogSettings&
     if (execAbove(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().first();
     if (!QFileInfo::exists(path)) return path.toStdString();
-    QMessageBox question(QMessageBox::Warning, dialog.windowTitle(),
+    DialogAbove<QMessageBox> question(QMessageBox::Warning, dialog.windowTitle(),
                          QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
                          QMessageBox::Yes | QMessageBox::No);
     question.setDefaultButton(QMessageBox::No);

@@ -472,15 +472,49 @@ void X11Platform::messageBox(const std::string& text, const std::string& title, 
                                   : icon == MessageIcon::Warning   ? QMessageBox::Warning
                                   : icon == MessageIcon::Critical  ? QMessageBox::Critical
                                                                    : QMessageBox::NoIcon;
-  QMessageBox box(qicon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+  DialogAbove<QMessageBox> box(qicon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
   execAbove(box);
+}
+
+namespace {
+
+// The window manager neither gives a dialog above the overlay the focus when it appears nor on
+// a click. Qt's own request cites the last event it saw, and loses to any focus change made
+// since (the overlay's, as the previous dialog closed): the dialog takes the focus at the
+// server's current time instead.
+class DialogFocus : public QObject {
+ public:
+  explicit DialogFocus(QWindow& window) : window_(window) { window_.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    const bool shown = e->type() == QEvent::Expose && window_.isExposed() && !exposed_;
+    if (e->type() == QEvent::Expose) exposed_ = window_.isExposed();
+    const bool clicked = e->type() == QEvent::MouseButtonPress && QGuiApplication::focusWindow() != &window_;
+    if (shown || clicked) takeFocus(window_);
+    return false;
+  }
+
+ private:
+  QWindow& window_;
+  bool exposed_ = false;
+};
+
+}  // namespace
+
+void takeFocus(QWindow& window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11) xTakeFocus(x11->display(), window.winId());
 }
 
 // The capture window stacks above managed windows and holds the keyboard: a dialog has to stack
 // above it, and keys have to reach the dialog while it is open.
 template <class Dialog>
-int X11Platform::execAbove(Dialog& dialog) {
+int X11Platform::execAbove(DialogAbove<Dialog>& dialog) {
   dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+  dialog.winId();
+  DialogFocus focus(*dialog.windowHandle());
+  if (!dialog.focusAfter) dialog.focusAfter = window_.get();
   window_->grabKeyboard(false);
   ++dialogs_;
   const int result = dialog.exec();
@@ -491,8 +525,8 @@ int X11Platform::execAbove(Dialog& dialog) {
   }
   return result;
 }
-template int X11Platform::execAbove<QFileDialog>(QFileDialog&);
-template int X11Platform::execAbove<QMessageBox>(QMessageBox&);
+template int X11Platform::execAbove<QFileDialog>(DialogAbove<QFileDialog>&);
+template int X11Platform::execAbove<QMessageBox>(DialogAbove<QMessageBox>&);
 
 std::vector<PlatformWindow> X11Platform::topLevelWindows() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/x11/dialog_above.h"
 #include "platform/x11/keyboard_grab.h"
 #include "platform/x11/pointer_confinement.h"
 #include "platform/x11/text_box.h"
@@ -168,7 +169,7 @@ class X11Platform : public Platform {
   bool quitting_ = false;
   void endWhenDone();
   // Runs a modal dialog above the capture window, with the keyboard its own meanwhile.
-  template <class Dialog> int execAbove(Dialog& dialog);
+  template <class Dialog> int execAbove(DialogAbove<Dialog>& dialog);
 };
 
 // With ORVEX_TRACE_STARTUP set, prints "<ms since main> <what>" to stderr: where start-up time goes.

@@ -20,3 +20,9 @@ Point xPointerPosition(Display* dpy) {
 void xFlush(Display* display) {
   if (display) XFlush(display);
 }
+
+void xTakeFocus(Display* display, unsigned long window) {
+  if (!display) return;
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XFlush(display);
+}

@@ -18,3 +18,7 @@ ScreenSize xScreenSize(_XDisplay* display);
 Point xPointerPosition(_XDisplay* display);
 // Sends what the connection holds to the server now; nothing without a display.
 void xFlush(_XDisplay* display);
+// Gives the keyboard focus to a viewable window at the server's current time, so that no
+// earlier focus change (a window manager's, made while no window of ours had the focus)
+// outranks it; nothing without a display.
+void xTakeFocus(_XDisplay* display, unsigned long window);
