@@ -1,6 +1,7 @@
 #include "platform/x11/screen_grab.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -10,6 +11,10 @@
 #include <X11/extensions/XShm.h>
 
 namespace {
+
+// Held from a segment's creation until it is marked for removal. Recursive, so that a failure
+// reported on the capture thread itself while it holds it does not wait for ever.
+std::recursive_mutex segmentBeingMade;
 
 // Copies the rows of a ZPixmap image into rows firstRow.. of a 24-bit BMP (bottom-up, padded).
 void toBmpRows(XImage* image, PictureBytes& bmp, const BmpInfo& info, int firstRow) {
@@ -66,6 +71,7 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
                                   ZPixmap, nullptr, &shm, static_cast<unsigned>(w), static_cast<unsigned>(band));
   if (!image) return {};
   PictureBytes result;
+  std::unique_lock making(segmentBeingMade);
   shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(band), IPC_CREAT | 0600);
   if (shm.shmid >= 0) {
     shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
@@ -74,6 +80,7 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
     // goes with the last detach, even when the process is killed in the middle of the capture.
     // Linux lets the server attach a segment so marked.
     shmctl(shm.shmid, IPC_RMID, nullptr);
+    making.unlock();
     if (shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy, &shm)) {
       PictureBytes bmp = makeBlankBmp(w, h, 24);
       const auto info = readBmpInfo(bmp);
@@ -98,6 +105,8 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
 }
 
 }  // namespace
+
+void settleCaptureSegments() { segmentBeingMade.lock(); }
 
 PictureBytes grabRootWindow(_XDisplay* dpy, const BandReady& onBand) {
   if (!dpy) return {};

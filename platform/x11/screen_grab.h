@@ -20,6 +20,12 @@ struct _XDisplay;
 using BandReady = std::function<void(const PictureBytes& picture, const BmpInfo& info, int firstRow, int rows)>;
 PictureBytes grabRootWindow(_XDisplay* display, const BandReady& onBand = {});
 
+// For a process about to end while the capture may still run on its thread: waits until no
+// shared-memory segment of the capture is between its creation and its marking for removal,
+// and keeps it so for good. A segment marked goes with the process; one caught before that
+// would outlive it.
+void settleCaptureSegments();
+
 // What the screen shows now in a rectangle of the default screen's root (device pixels), as a
 // 24-bit BMP: a window snapshot. Clipped to the screen; empty when nothing of it is on screen
 // or the display cannot be read.

@@ -14,6 +14,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/x11/screen_grab.h"
+
 namespace {
 
 int realStderr = STDERR_FILENO;  // stderr itself, also while a ToolkitStartWatch holds it
@@ -23,7 +25,9 @@ std::string displayShown;        // the display a ToolkitStartWatch watches, for
   const std::string text = "orvex: " + line + "\n";
   ssize_t ignored = write(realStderr, text.data(), text.size());
   (void)ignored;
-  // The capture thread may still be at work; its shared memory is already marked for removal.
+  // The capture thread may still be at work: its shared memory is let go with the process once
+  // marked for removal, which it is, or is about to be.
+  settleCaptureSegments();
   _exit(1);
 }
 
