@@ -1,7 +1,11 @@
 #include "platform/x11/screen_grab.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <iterator>
 #include <mutex>
+#include <optional>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -15,6 +19,46 @@ namespace {
 // Held from a segment's creation until it is marked for removal. Recursive, so that a failure
 // reported on the capture thread itself while it holds it does not wait for ever.
 std::recursive_mutex segmentBeingMade;
+
+// The same gap against a signal that ends the process (a kill, Ctrl+C): while a segment is
+// made, such a signal removes it first, then ends the process as it would have.
+std::atomic<int> segmentUnmarked{-1};
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+extern "C" void removeUnmarkedSegment(int signal) {
+  const int id = segmentUnmarked.load();
+  if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+  raise(signal);  // the handler is reset: delivered on return, it ends the process
+}
+
+// Catches the ending signals that would end the process while it lives; a signal the process
+// ignores or handles itself is left as it is.
+class EndingSignalsRemoveSegment {
+ public:
+  EndingSignalsRemoveSegment() {
+    struct sigaction removing {};
+    removing.sa_handler = removeUnmarkedSegment;
+    removing.sa_flags = SA_RESETHAND;
+    sigemptyset(&removing.sa_mask);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      struct sigaction current {};
+      caught_[i] = sigaction(kEndingSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+                   !(current.sa_flags & SA_SIGINFO) && sigaction(kEndingSignals[i], &removing, nullptr) == 0;
+    }
+  }
+  ~EndingSignalsRemoveSegment() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+      if (caught_[i]) sigaction(kEndingSignals[i], &standard, nullptr);
+  }
+  EndingSignalsRemoveSegment(const EndingSignalsRemoveSegment&) = delete;
+  EndingSignalsRemoveSegment& operator=(const EndingSignalsRemoveSegment&) = delete;
+
+ private:
+  bool caught_[std::size(kEndingSignals)] = {};
+};
 
 // Copies the rows of a ZPixmap image into rows firstRow.. of a 24-bit BMP (bottom-up, padded).
 void toBmpRows(XImage* image, PictureBytes& bmp, const BmpInfo& info, int firstRow) {
@@ -72,7 +116,9 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
   if (!image) return {};
   PictureBytes result;
   std::unique_lock making(segmentBeingMade);
+  std::optional<EndingSignalsRemoveSegment> catching(std::in_place);
   shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(band), IPC_CREAT | 0600);
+  segmentUnmarked = shm.shmid;
   if (shm.shmid >= 0) {
     shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shm.readOnly = False;
@@ -80,6 +126,8 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
     // goes with the last detach, even when the process is killed in the middle of the capture.
     // Linux lets the server attach a segment so marked.
     shmctl(shm.shmid, IPC_RMID, nullptr);
+    segmentUnmarked = -1;
+    catching.reset();
     making.unlock();
     if (shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy, &shm)) {
       PictureBytes bmp = makeBlankBmp(w, h, 24);

@@ -23,10 +23,10 @@ namespace {
 using namespace orvex::e2e;
 using namespace std::chrono_literals;
 
-// The System V shared-memory segments that process `pid` created and that still exist: all of
-// them, or only those already marked for removal. One-byte segments are left out: the toolkit
-// makes one to probe for shared memory, which is not the capture's.
-std::vector<int> segmentsOf(pid_t pid, bool onlyMarked = false) {
+// The System V shared-memory segments that process `pid` created and that still exist, whether
+// or not they are already marked for removal. One-byte segments are left out: the toolkit makes
+// one to probe for shared memory, which is not the capture's.
+std::vector<int> segmentsOf(pid_t pid) {
   std::ifstream table("/proc/sysvipc/shm");
   std::string line;
   std::getline(table, line);  // the column names
@@ -37,10 +37,7 @@ std::vector<int> segmentsOf(pid_t pid, bool onlyMarked = false) {
     int id = -1;
     std::string perms;
     unsigned long size = 0;
-    constexpr unsigned long kMarkedForRemoval = 01000;  // SHM_DEST in the mode
-    if (fields >> key >> id >> perms >> size >> creator && creator == pid && size > 1 &&
-        (!onlyMarked || (std::stoul(perms, nullptr, 8) & kMarkedForRemoval)))
-      ids.push_back(id);
+    if (fields >> key >> id >> perms >> size >> creator && creator == pid && size > 1) ids.push_back(id);
   }
   return ids;
 }
@@ -145,9 +142,8 @@ TEST(Startup, KilledDuringTheCaptureItLeavesNoSegment) {
   XSession x(options);
   ASSERT_TRUE(x.ok()) << x.error();
   Process orvex = x.spawn({orvexBinary()});
-  // Killed once the capture's segment is set up: the few instructions between its creation
-  // and its marking for removal are not aimed at.
-  ASSERT_TRUE(waitUntil([&] { return !segmentsOf(orvex.pid(), true).empty() || !orvex.running(); }));
+  // Killed as soon as the capture's segment exists: often before it is marked for removal.
+  ASSERT_TRUE(waitUntil([&] { return !segmentsOf(orvex.pid()).empty() || !orvex.running(); }));
   ASSERT_TRUE(orvex.running()) << "the capture ended before it could be interrupted\n" << orvex.stderrText();
   kill(orvex.pid(), SIGTERM);
   EXPECT_EQ(orvex.waitExit(), 128 + SIGTERM);
