@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Choosing the tool that is already chosen opens or closes its settings panel; another tool
 // always opens its own.
 void togglePanel() {

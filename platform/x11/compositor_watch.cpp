@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <string>
 
+#include "platform/x11/x_screen.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -12,8 +14,7 @@ constexpr int kXcbEventMask = 0x7f;  // the top bit marks events sent by another
 }  // namespace
 
 CompositorWatch::CompositorWatch(std::function<void(bool)> changed) : changed_(std::move(changed)) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  display_ = x11 ? x11->display() : nullptr;
+  display_ = xDisplay();
   if (!display_) return;
   const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
   selection_ = XInternAtom(display_, name.c_str(), False);

@@ -3,7 +3,7 @@
 // and the window manager would give it to a window of its own at a time later than any event
 // Qt could cite when asking for it back (the question before replacing a file closes, and the
 // save dialog comes back without the keyboard). So, as it closes, the dialog first hands the
-// focus to the window named here: the overlay, unless the caller names another.
+// focus to the window named here, the overlay.
 #pragma once
 
 #include <QAbstractButton>
@@ -11,8 +11,7 @@
 #include <QWindow>
 #include <type_traits>
 
-// Gives the keyboard focus to a shown window of this program at the server's current time.
-void takeFocus(QWindow& window);
+#include "platform/x11/x_screen.h"
 
 template <class Base>
 class DialogAbove : public Base {
@@ -33,6 +32,6 @@ class DialogAbove : public Base {
 
  private:
   void handOver() {
-    if (focusAfter && focusAfter->isVisible()) takeFocus(*focusAfter);
+    if (focusAfter && focusAfter->isVisible()) xTakeFocus(xDisplay(), focusAfter->winId());
   }
 };

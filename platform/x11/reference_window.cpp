@@ -11,6 +11,7 @@
 
 #include "platform/x11/compositor_watch.h"
 #include "platform/x11/window_shadow.h"
+#include "platform/x11/x_screen.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>  // last: its macros clash with ordinary names
@@ -24,11 +25,6 @@ constexpr int64_t kTwoThreadsFrom = 1 << 20;  // pixels
 qreal screenRatio() {
   const QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->devicePixelRatio() : 1.0;
-}
-
-Display* xDisplay() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->display() : nullptr;
 }
 
 // Neither taskbars nor pagers list the window. Set before the window is mapped, the window

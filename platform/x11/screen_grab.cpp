@@ -5,7 +5,6 @@
 #include <csignal>
 #include <iterator>
 #include <mutex>
-#include <optional>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -99,6 +98,20 @@ PictureBytes toBmp(XImage* image) {
   return bmp;
 }
 
+// A segment of `bytes`, attached and marked for removal at once: it lives while we or the server
+// have it attached and goes with the last detach, even when the process is killed in the middle
+// of the capture (Linux lets the server attach a segment so marked). shmid is -1 on failure.
+void makeSegment(XShmSegmentInfo& shm, size_t bytes) {
+  std::lock_guard making(segmentBeingMade);
+  EndingSignalsRemoveSegment catching;
+  shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  segmentUnmarked = shm.shmid;
+  if (shm.shmid < 0) return;
+  shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+  shmctl(shm.shmid, IPC_RMID, nullptr);
+  segmentUnmarked = -1;
+}
+
 // The server copies the screen in bands of this many, so a large screen does not hold it (and
 // every other client, such as our own toolkit starting up) busy for one long request; each band
 // is converted while the next one is fetched.
@@ -115,20 +128,10 @@ PictureBytes grabShm(Display* dpy, Window root, int w, int h, const BandReady& o
                                   ZPixmap, nullptr, &shm, static_cast<unsigned>(w), static_cast<unsigned>(band));
   if (!image) return {};
   PictureBytes result;
-  std::unique_lock making(segmentBeingMade);
-  std::optional<EndingSignalsRemoveSegment> catching(std::in_place);
-  shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(band), IPC_CREAT | 0600);
-  segmentUnmarked = shm.shmid;
+  makeSegment(shm, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(band));
   if (shm.shmid >= 0) {
-    shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+    image->data = shm.shmaddr;
     shm.readOnly = False;
-    // Marked for removal at once: the segment lives while we or the server have it attached and
-    // goes with the last detach, even when the process is killed in the middle of the capture.
-    // Linux lets the server attach a segment so marked.
-    shmctl(shm.shmid, IPC_RMID, nullptr);
-    segmentUnmarked = -1;
-    catching.reset();
-    making.unlock();
     if (shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy, &shm)) {
       PictureBytes bmp = makeBlankBmp(w, h, 24);
       const auto info = readBmpInfo(bmp);

@@ -159,8 +159,7 @@ void CaptureWindow::presentDirty() {
   if (!std::exchange(framePresented_, true)) {
     // The first frame goes to the server now, not when the event loop next waits: what runs
     // after it (the font lists, the magnifier's first readout) must not hold it back.
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11) xFlush(x11->display());
+    xFlush(xDisplay());
   }
   if (platform_.captureWindowFirstPainted) {
     traceStartup("first frame flushed");
@@ -272,8 +271,7 @@ void CaptureWindow::keyPressEvent(QKeyEvent* e) {
 // ---- X11Platform ----
 
 X11Platform::X11Platform() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* dpy = x11 ? x11->display() : nullptr;
+  Display* dpy = xDisplay();
   screenSize_ = xScreenSize(dpy);
   pointer_ = xPointerPosition(dpy);
   window_ = std::make_unique<CaptureWindow>(*this);
@@ -341,9 +339,9 @@ void X11Platform::hideCaptureWindow() {
 
 void X11Platform::confinePointer(std::optional<Rect> area) {
   if (!area || windowDestroyed_) return confinement_.release();
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11) return;
-  confinement_.confine(x11->display(), area->left, area->top, area->right - area->left + 1,
+  Display* dpy = xDisplay();
+  if (!dpy) return;
+  confinement_.confine(dpy, area->left, area->top, area->right - area->left + 1,
                        area->bottom - area->top + 1);
 }
 
@@ -491,7 +489,7 @@ class DialogFocus : public QObject {
     const bool shown = e->type() == QEvent::Expose && window_.isExposed() && !exposed_;
     if (e->type() == QEvent::Expose) exposed_ = window_.isExposed();
     const bool clicked = e->type() == QEvent::MouseButtonPress && QGuiApplication::focusWindow() != &window_;
-    if (shown || clicked) takeFocus(window_);
+    if (shown || clicked) xTakeFocus(xDisplay(), window_.winId());
     return false;
   }
 
@@ -502,11 +500,6 @@ class DialogFocus : public QObject {
 
 }  // namespace
 
-void takeFocus(QWindow& window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11) xTakeFocus(x11->display(), window.winId());
-}
-
 // The capture window stacks above managed windows and holds the keyboard: a dialog has to stack
 // above it, and keys have to reach the dialog while it is open.
 template <class Dialog>
@@ -514,7 +507,7 @@ int X11Platform::execAbove(DialogAbove<Dialog>& dialog) {
   dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
   dialog.winId();
   DialogFocus focus(*dialog.windowHandle());
-  if (!dialog.focusAfter) dialog.focusAfter = window_.get();
+  dialog.focusAfter = window_.get();
   window_->grabKeyboard(false);
   ++dialogs_;
   const int result = dialog.exec();
@@ -529,19 +522,18 @@ template int X11Platform::execAbove<QFileDialog>(DialogAbove<QFileDialog>&);
 template int X11Platform::execAbove<QMessageBox>(DialogAbove<QMessageBox>&);
 
 std::vector<PlatformWindow> X11Platform::topLevelWindows() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11) return {};
+  Display* dpy = xDisplay();
+  if (!dpy) return {};
   // Our windows are not framing targets, whether or not they are on screen yet.
   OwnWindows own;
   own.pid = getpid();
   for (const QWindow* w : QGuiApplication::allWindows())
     if (w->handle()) own.windows.push_back(w->winId());
-  return listTopLevelWindows(x11->display(), own);
+  return listTopLevelWindows(dpy, own);
 }
 
 PictureBytes X11Platform::snapshotScreenArea(int x, int y, int width, int height) {
-  auto* x11 = !qGuiApp ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return grabRootArea(x11 ? x11->display() : nullptr, x, y, width, height);
+  return grabRootArea(xDisplay(), x, y, width, height);
 }
 
 std::vector<std::string> X11Platform::fontFamilies() const {

@@ -1,6 +1,13 @@
 #include "platform/x11/x_screen.h"
 
-#include <X11/Xlib.h>
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>  // last: its macros clash with ordinary names
+
+Display* xDisplay() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->display() : nullptr;
+}
 
 ScreenSize xScreenSize(Display* dpy) {
   if (!dpy) return {};

@@ -12,6 +12,8 @@ struct ScreenSize {
   int height = 0;
 };
 
+// Qt's own connection to the X server; null without a Qt application on X11.
+_XDisplay* xDisplay();
 // The default screen's size (all monitors together); 0 x 0 without a display.
 ScreenSize xScreenSize(_XDisplay* display);
 // The pointer on the default screen's root; (0, 0) without a display or off this screen.

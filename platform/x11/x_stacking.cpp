@@ -1,15 +1,12 @@
 #include "platform/x11/x_stacking.h"
 
+#include "platform/x11/x_screen.h"
+
 #include <QGuiApplication>
 
 #include <X11/Xlib.h>  // last: its macros clash with ordinary names
 
 namespace {
-
-Display* xDisplay() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->display() : nullptr;
-}
 
 // The window's ancestor among the root's children; 0 when the window is gone.
 Window topLevelOf(Display* dpy, Window w) {
