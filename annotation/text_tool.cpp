@@ -35,6 +35,7 @@ void createTextInputBox() {
   Platform& p = platform();
   p.createTextBox(kTextBoxWidth, kTextBoxHeight, kInitialText);
   p.textBoxChanged = onTextBoxChanged;
+  p.textBoxEscaped = onTextBoxEscaped;
 }
 
 void applyTextStyle() {
@@ -76,6 +77,11 @@ void commitText() {
 void discardText() {
   if (textState == kTextEditing) eraseText();
   textState = kTextSettled;
+}
+
+void onTextBoxEscaped() {
+  if (textState == kTextEditing) return discardText();
+  platform().closeCaptureWindow();
 }
 
 void placeTextBox(bool show, Point screen) {

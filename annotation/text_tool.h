@@ -30,6 +30,9 @@ void discardText();
 void placeTextBox(bool show, Point screen);
 // The box's text changed: an unconfirmed text follows it.
 void onTextBoxChanged();
+// Esc in the box takes back only what the box is for, an unconfirmed text; with none, Esc ends
+// the program as it does anywhere else.
+void onTextBoxEscaped();
 // The screen point where the text tool's panel shows the box.
 Point textBoxPlace();
 

@@ -1,5 +1,6 @@
 #include "reference/reference_window.h"
 
+#include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "capture/selection_frame.h"
@@ -31,6 +32,7 @@ const std::vector<std::string>& referenceMenuItems() {
 // hidden. The drawing surface is not prepared: nothing is drawn on the selection after this, and
 // loading it costs more than everything else pinning does (a third of a second at 3840 x 2160).
 void openReferenceWindow() {
+  commitText();  // the pinned picture holds a text typed but not confirmed
   editorState.mode = kModeAnnotate;
   if (undoHistory.entries.empty()) pushSnapshot(undoHistory, selectionPicture);
   drawFrame(editorState.selection, 0);

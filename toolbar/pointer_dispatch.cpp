@@ -147,11 +147,15 @@ void onButtonClicked(int button) {
     return undoLastDrawing();
   }
   if (button == kButtonExit) return platform().closeCaptureWindow();
+  // What the user keeps holds the text they typed, confirmed or not.
   if (button == kButtonSave) {
-    discardText();
+    commitText();
     return saveSelectionPicture();
   }
-  if (button == kButtonCopy) return copySelectionPicture();
+  if (button == kButtonCopy) {
+    commitText();
+    return copySelectionPicture();
+  }
 }
 
 // An unconfirmed text shows a changed style at once.

@@ -157,12 +157,14 @@ class Platform {
   // The text box: a multi-line edit control inside the capture window, where the user types the
   // text tool's text (input methods included). It is made once, hidden; shown, it stands with its
   // top-left at (x, y) and takes the keyboard; hidden, it gives the keyboard back to the window.
-  // textBoxChanged is raised once for every change of its text made by the user.
+  // textBoxChanged is raised once for every change of its text made by the user; textBoxEscaped
+  // when Esc is pressed while the box has the keyboard (the window's own Esc does not follow).
   virtual void createTextBox(int width, int height, const std::string& text) = 0;
   virtual void placeTextBox(bool shown, int x, int y) = 0;
   virtual bool textBoxShown() const = 0;
   virtual std::string textBoxText() const = 0;
   std::function<void()> textBoxChanged;
+  std::function<void()> textBoxEscaped;
 
   // The installed font families, in the system's order.
   virtual std::vector<std::string> fontFamilies() const = 0;

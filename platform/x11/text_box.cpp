@@ -1,9 +1,12 @@
 #include "platform/x11/text_box.h"
 
+#include "platform/x11/x_screen.h"
+
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QWindow>
@@ -103,9 +106,19 @@ void TextBox::place(bool shown, int x, int y) {
 }
 
 void TextBox::activate() {
-  if (!edit_ || !shown_) return;
+  if (!edit_ || !shown_ || hasKeyboard()) return;
   edit_->windowHandle()->requestActivate();
   edit_->setFocus(Qt::OtherFocusReason);
+}
+
+// Asking for the focus where it already is still reads as a focus change to the toolkit, and an
+// input method then commits what is being composed as plain letters and starts over: an input
+// method's candidate window exposes the overlay on every keystroke. So the box asks only when
+// the server or the toolkit has the keys elsewhere.
+bool TextBox::hasKeyboard() const {
+  const QWindow* window = edit_->windowHandle();
+  return window && QGuiApplication::focusWindow() == window && QGuiApplication::focusObject() == edit_.get() &&
+         xFocusWindow(xDisplay()) == window->winId();
 }
 
 std::string TextBox::text() const {

@@ -23,11 +23,13 @@ class TextBox {
   void create(QWindow& parent, qreal ratio, int width, int height, const std::string& text);
   void place(bool shown, int x, int y);
   bool shown() const { return shown_; }
-  void activate();  // takes the keyboard focus, if shown
+  void activate();  // takes the keyboard focus, if shown and it has not got it already
   std::string text() const;
   QPlainTextEdit* edit() const { return edit_.get(); }
 
  private:
+  bool hasKeyboard() const;
+
   std::function<void()> changed_;
   std::function<void()> escape_;
   std::unique_ptr<QPlainTextEdit> edit_;

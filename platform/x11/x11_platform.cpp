@@ -556,7 +556,15 @@ void X11Platform::createTextBox(int width, int height, const std::string& text) 
         window_->endBatch();
       },
       // Not from inside the box's own key handling: closing destroys the box.
-      [this] { QTimer::singleShot(0, [this] { closeCaptureWindow(); }); });
+      [this] {
+        QTimer::singleShot(0, [this] {
+          if (windowDestroyed_) return;
+          window_->beginBatch();
+          if (textBoxEscaped) textBoxEscaped();
+          else closeCaptureWindow();
+          window_->endBatch();
+        });
+      });
   textBox_->create(*window_, ratio(), width, height, text);
 }
 

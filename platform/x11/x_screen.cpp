@@ -28,6 +28,14 @@ void xFlush(Display* display) {
   if (display) XFlush(display);
 }
 
+unsigned long xFocusWindow(Display* display) {
+  if (!display) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
 void xTakeFocus(Display* display, unsigned long window) {
   if (!display) return;
   XSetInputFocus(display, window, RevertToParent, CurrentTime);

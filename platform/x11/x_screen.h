@@ -24,3 +24,5 @@ void xFlush(_XDisplay* display);
 // earlier focus change (a window manager's, made while no window of ours had the focus)
 // outranks it; nothing without a display.
 void xTakeFocus(_XDisplay* display, unsigned long window);
+// The window that has the keyboard focus at the server now; 0 without a display or with none.
+unsigned long xFocusWindow(_XDisplay* display);

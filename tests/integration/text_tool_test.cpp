@@ -1,13 +1,17 @@
 // The text tool on the fake platform: the box's text placed on the picture at a press, moved by
 // the next press, redrawn as the user types or changes the style, confirmed by OK into one undo
-// snapshot, and dropped by another tool, undo and save. The box itself: shown with the text
-// tool's panel, covered by a drop-down list and back after it.
+// snapshot, dropped by another tool, undo and Esc in the box, kept by save, copy and pin. The
+// box itself: shown with the text tool's panel, covered by a drop-down list and back after it.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "annotation/gdip/gdip_globals.h"
 #include "annotation/text_tool.h"
 #include "app/capture_window.h"
 #include "art.h"
+#include "output/copy.h"
 #include "fake_platform.h"
 #include "panel/font_list.h"
 #include "panel/panel.h"
@@ -165,7 +169,7 @@ TEST_F(TextTool, TheStyleFlagsBecomeTheFontsStyle) {
   }
 }
 
-TEST_F(TextTool, AnotherToolUndoAndSaveDropAnUnconfirmedText) {
+TEST_F(TextTool, AnotherToolAndUndoDropAnUnconfirmedText) {
   place(150, 160);
   click(toolbarSprites[0]);  // rectangle
   EXPECT_EQ(ink().count, 0);
@@ -181,13 +185,84 @@ TEST_F(TextTool, AnotherToolUndoAndSaveDropAnUnconfirmedText) {
   click(toolbarSprites[kButtonUndo - 1]);
   EXPECT_EQ(textState, kTextSettled);
   EXPECT_TRUE(undoHistory.entries.empty());
+}
 
-  click(toolbarSprites[kButtonText - 1]);
+// Whatever the user keeps (a saved file, the clipboard, the pinned window) holds the text typed,
+// confirmed with OK or not.
+enum class Keep { Save, Copy, Pin };
+
+class TextKept : public TextTool, public ::testing::WithParamInterface<Keep> {
+ protected:
+  PictureBytes keep() {
+    const std::string path = ::testing::TempDir() + "/kept-text.bmp";
+    switch (GetParam()) {
+      case Keep::Save: {
+        fake.saveAnswers.push_back(path);
+        click(toolbarSprites[kButtonSave - 1]);
+        std::ifstream in(path, std::ios::binary);
+        return PictureBytes(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+      }
+      case Keep::Copy:
+        click(toolbarSprites[kButtonCopy - 1]);
+        for (const ClipboardFormat& f : fake.clipboard)
+          if (f.mimeType == kClipboardBmp) return PictureBytes(f.make());
+        return {};
+      case Keep::Pin:
+        fake.menuAnswers.push_back(0);  // the capture menu's first entry pins the picture
+        fake.press(PointerButton::Right, 110, 290);  // on the picture: the menu opens at once
+        fake.release(PointerButton::Right, 110, 290);
+        return fake.referenceWindow ? fake.referenceWindow->picture : PictureBytes();
+    }
+    return {};
+  }
+};
+
+TEST_P(TextKept, TheKeptPictureHoldsAnUnconfirmedText) {
   place(150, 160);
-  click(toolbarSprites[kButtonSave - 1]);  // the dialog is cancelled
-  EXPECT_EQ(fake.saveDialogs.size(), 1u);
-  EXPECT_EQ(ink().count, 0);
-  EXPECT_EQ(undoHistory.entries.size(), 1u);
+  const Ink shown = ink();
+  ASSERT_GT(shown.count, 0);
+  const PictureBytes kept = keep();
+  ASSERT_TRUE(readBmpInfo(kept)) << "nothing kept";
+  int inked = 0;
+  for (int y = shown.box.y; y < shown.box.bottom(); ++y)
+    for (int x = shown.box.x; x < shown.box.right(); ++x) inked += (bmpPixel(kept, x, y) & 0xffffff) != kBackground;
+  EXPECT_EQ(inked, shown.count) << "the kept picture lacks the text shown";
+}
+
+std::string keepName(const ::testing::TestParamInfo<Keep>& info) {
+  switch (info.param) {
+    case Keep::Save: return "Save";
+    case Keep::Copy: return "Copy";
+    case Keep::Pin: return "Pin";
+  }
+  return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveCopyPin, TextKept, ::testing::Values(Keep::Save, Keep::Copy, Keep::Pin), keepName);
+
+// Esc in the box takes back the unconfirmed text and nothing else; a second Esc ends the program.
+TEST_F(TextTool, EscInTheBoxDropsTheUnconfirmedTextAndOnlyASecondEndsTheProgram) {
+  click(toolbarSprites[0]);  // a rectangle drawn first must survive the first Esc
+  fake.press(PointerButton::Left, 120, 120);
+  fake.advance(20);
+  fake.movePointer(200, 200);
+  fake.advance(20);
+  fake.release(PointerButton::Left, 200, 200);
+  fake.advance(20);
+  ASSERT_EQ(undoHistory.entries.size(), 2u);
+  const int rectangleInk = ink().count;
+  click(toolbarSprites[kButtonText - 1]);
+  place(120, 230);
+  ASSERT_GT(ink().count, rectangleInk);
+
+  fake.escapeInTextBox();
+  EXPECT_EQ(fake.exitCode, -1) << "the first Esc ended the program";
+  EXPECT_EQ(textState, kTextSettled);
+  EXPECT_EQ(ink().count, rectangleInk) << "the text goes, the rectangle stays";
+  EXPECT_EQ(undoHistory.entries.size(), 2u);
+
+  fake.escapeInTextBox();
+  EXPECT_EQ(fake.exitCode, 0);
 }
 
 TEST_F(TextTool, TheBoxShowsWithTheTextPanelAndACoveringListStandsInForIt) {

@@ -128,6 +128,10 @@ class FakePlatform : public Platform {
     textBox = text;
     if (textBoxChanged) textBoxChanged();
   }
+  // Esc pressed while the box has the keyboard.
+  void escapeInTextBox() {
+    if (textBoxEscaped) textBoxEscaped();
+  }
   std::string textBox;
   bool textBoxVisible = false;
   int textBoxX = 0, textBoxY = 0, textBoxWidth = 0, textBoxHeight = 0;
