@@ -26,10 +26,20 @@ std::string proposedFileName(const std::tm& local);
 // bmp, png, jpg or jpeg.
 FileFormat fileFormatOf(const std::string& path);
 
-// Writes bytes as the file at path: into a new file in the same folder, flushed to the disk, then
-// renamed over path, so an existing file is replaced only by a complete one and a failure
-// leaves nothing behind. Returns "" on success, else why it failed, for the user.
-std::string writeFileWhole(const std::string& path, std::span<const uint8_t> bytes);
+// Where the bytes wait until they are complete. Unnamed: a file without a name in the target's
+// folder, so that even a crash while writing leaves nothing there; used wherever the folder's
+// file system has such files, else Named: a hidden ".orvex-" file beside the target, removed
+// again on any failure (choosing it skips the first, as on a file system without them).
+enum class TemporaryFile { Unnamed, Named };
+
+// Writes bytes as the file at path: into a temporary in the same folder, flushed to the disk,
+// then renamed over path, so an existing file is replaced only by a complete one and a failure
+// leaves nothing behind. A replaced file's mode, and its owner and group where we may set
+// them, carry over; a new file gets 0666 less the umask. A symbolic link stays a link: the
+// file its chain of links ends at is written, and created when the link dangles. Returns "" on
+// success, else why it failed, for the user.
+std::string writeFileWhole(const std::string& path, std::span<const uint8_t> bytes,
+                           TemporaryFile temporary = TemporaryFile::Unnamed);
 
 // The picture's bytes in the format; empty when it cannot be encoded.
 std::vector<uint8_t> encodeAs(FileFormat format, const PictureBytes& bmp);

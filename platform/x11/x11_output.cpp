@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/x11/clipboard_server.h"
+#include "platform/x11/save_names.h"
 #include "platform/x11/x11_platform.h"
 
 std::optional<std::string> X11Platform::saveFileDialog(const SaveDialogSettings& settings) {
@@ -23,13 +24,17 @@ std::optional<std::string> X11Platform::saveFileDialog(const SaveDialogSettings&
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QString::fromStdString(settings.defaultSuffix));
+  // A bare name gets the extension of the file type the user has chosen, not always the first.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(QString::fromStdString(filterSuffix(filter.toStdString())));
+  });
   // The dialog's own question before replacing a file would open under the overlay, out of
   // reach: the question is asked here, above it, and a "no" goes back to the dialog.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   for (;;) {
     if (execAbove(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().first();
-    if (!QFileInfo::exists(path)) return path.toStdString();
+    if (!nameIsTaken(path.toStdString())) return path.toStdString();
     DialogAbove<QMessageBox> question(QMessageBox::Warning, dialog.windowTitle(),
                          QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
                          QMessageBox::Yes | QMessageBox::No);

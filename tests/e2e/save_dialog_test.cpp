@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,15 +76,29 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
   const SaveDialogSettings settings{"另存为", x.scratchDir(), "orveX-2026年1月1日",
                                     {"BMP文件(*.bmp)", "JPG文件(*.jpg)", "PNG文件(*.png)"}, "bmp"};
   // A file that exists is replaced only after a question that stands above the overlay too:
-  // "yes" (Alt+Y) confirms, Esc returns to the dialog, where another name is typed.
+  // "yes" (Alt+Y) confirms, Esc returns to the dialog, where another name is typed. A link that
+  // points nowhere is asked about as well: saving there creates the file it names.
   const std::string existing = x.scratchDir() + "/exists.png";
   std::fclose(std::fopen(existing.c_str(), "wb"));
+  const std::string dangling = x.scratchDir() + "/dangling.png";
+  ASSERT_EQ(::symlink("nowhere.png", dangling.c_str()), 0);
   enum Answer { NoQuestion, Yes, NoThenOther };
-  const struct { std::string typed; std::optional<std::string> result; Answer answer = NoQuestion; } cases[] = {
+  // fileType: the first letter of a file type chosen in the dialog's list before the name is
+  // typed (P for PNG, J for JPG); 0 leaves the first, BMP.
+  const struct {
+    std::string typed;
+    std::optional<std::string> result;
+    Answer answer = NoQuestion;
+    e2e::KeySymbol fileType = 0;
+  } cases[] = {
       {x.scratchDir() + "/shot.png", x.scratchDir() + "/shot.png"},
       {x.scratchDir() + "/bare", x.scratchDir() + "/bare.bmp"},
+      {x.scratchDir() + "/bare", x.scratchDir() + "/bare.png", NoQuestion, XK_p},
+      {x.scratchDir() + "/bare", x.scratchDir() + "/bare.jpg", NoQuestion, XK_j},
+      {x.scratchDir() + "/own.bmp", x.scratchDir() + "/own.bmp", NoQuestion, XK_p},
       {"", std::nullopt},  // Esc
       {existing, existing, Yes},
+      {dangling, dangling, Yes},
       {existing, x.scratchDir() + "/other.jpg", NoThenOther},
   };
   // Whether some pixel of the window's box has changed since `before`: it shows on top.
@@ -112,6 +127,12 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
       if (c.typed.empty()) {
         x.tapKey(XK_Escape);
         return;
+      }
+      if (c.fileType) {
+        // The file type list follows the name box in the tab order.
+        x.tapKey(XK_Tab);
+        x.tapKey(c.fileType);
+        x.tapKeys({XK_Shift_L, XK_Tab});
       }
       x.tapKeys({XK_Control_L, XK_a});
       x.typeText(c.typed);
