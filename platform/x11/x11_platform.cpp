@@ -18,6 +18,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "platform/x11/device_placement.h"
 #include "platform/x11/reference_window.h"
 #include "platform/x11/screen_grab.h"
 #include "ui/image_codecs.h"
@@ -283,19 +284,11 @@ X11Platform::X11Platform() {
 // would be 1279 device pixels, 732 are 1281).
 QRect X11Platform::logicalCover(int x, int y, int width, int height) const {
   const qreal r = ratio();
-  return QRect(static_cast<int>(std::floor(x / r)), static_cast<int>(std::floor(y / r)),
-               static_cast<int>(std::ceil(width / r)), static_cast<int>(std::ceil(height / r)));
+  return QRect(QPoint(static_cast<int>(std::floor(x / r)), static_cast<int>(std::floor(y / r))),
+               ::logicalCover(QSize(width, height), r));
 }
 
-// Positions arrive as device pixels divided by the ratio; the small allowance undoes the
-// division's rounding error (1279 / 1.75 * 1.75 may come back as 1278.9999) without moving a
-// genuine fraction into the next pixel.
-Point X11Platform::devicePoint(const QPointF& logical) const {
-  const qreal r = ratio();
-  constexpr qreal kAllowance = 1.0 / 1024;
-  return {static_cast<int>(std::floor(logical.x() * r + kAllowance)),
-          static_cast<int>(std::floor(logical.y() * r + kAllowance))};
-}
+Point X11Platform::devicePoint(const QPointF& logical) const { return ::devicePoint(logical, ratio()); }
 
 X11Platform::~X11Platform() {
   for (auto& [interval, clock] : clocks_) delete clock.qtimer;
