@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
 #include "platform/x11/compositor_watch.h"
+#include "platform/x11/device_placement.h"
 #include "platform/x11/window_shadow.h"
 #include "platform/x11/x_screen.h"
 
@@ -69,12 +71,12 @@ ReferenceWindow::ReferenceWindow(PictureBytes picture, Point at) : picture_(std:
   setCursor(Qt::PointingHandCursor);
   const qreal ratio = screenRatio();
   const std::optional<BmpInfo> info = readBmpInfo(picture_);
-  const int w = info ? info->width : 1, h = info ? info->height : 1;
-  wanted_ = QPoint(static_cast<int>(std::floor(at.x / ratio)), static_cast<int>(std::floor(at.y / ratio)));
-  // The position is the user's choice (Qt marks an explicit position so), and the window manager
-  // keeps it rather than placing the window itself.
-  setGeometry(QRect(wanted_, QSize(static_cast<int>(std::ceil(w / ratio)), static_cast<int>(std::ceil(h / ratio)))));
-  create();
+  box_ = PixelBox{at.x, at.y, info ? info->width : 1, info ? info->height : 1};
+  // Qt's nearest logical figures first: the position is then the user's choice (Qt marks an
+  // explicit position so), and the window manager keeps it rather than place the window itself.
+  setGeometry(QRect(QPoint(static_cast<int>(std::floor(at.x / ratio)), static_cast<int>(std::floor(at.y / ratio))),
+                    logicalCover(QSize(box_.w, box_.h), ratio)));
+  placeInDevicePixels(*this, box_);
   skipTaskbarAndPager(*this);
   WindowShadow* shadow = WindowShadow::attach(this, kShadowColour, kShadowSize);
   compositor_ = std::make_unique<CompositorWatch>([shadow](bool on) { shadow->setCompositing(on); });
@@ -83,27 +85,39 @@ ReferenceWindow::ReferenceWindow(PictureBytes picture, Point at) : picture_(std:
 
 ReferenceWindow::~ReferenceWindow() = default;
 
-void ReferenceWindow::exposeEvent(QExposeEvent*) {
-  if (!isExposed()) return;
-  paint(QRegion(QRect(QPoint(0, 0), size())));
-  if (placeChecked_) return;
-  // A window manager may still have placed it elsewhere: asked once more, it moves it.
-  placeChecked_ = true;
-  if (position() != wanted_) setPosition(wanted_);
+void ReferenceWindow::showInPlace() {
+  show();
+  hintDevicePlacement(*this, box_);
 }
 
-void ReferenceWindow::resizeEvent(QResizeEvent*) { store_.resize(size()); }
+void ReferenceWindow::exposeEvent(QExposeEvent*) {
+  if (!isExposed()) return;
+  paint();
+  if (placeChecked_) return;
+  // A window manager may still have placed or sized it otherwise (by the hints Qt gave it, if it
+  // read them before ours): asked once more, it moves it.
+  placeChecked_ = true;
+  if (deviceGeometry(*this) == box_) return;
+  hintDevicePlacement(*this, box_);
+  placeInDevicePixels(*this, box_);
+}
 
 // The picture's rows go straight into the window's backing store: no decoded copy of the picture
 // is made or kept.
-void ReferenceWindow::paint(const QRegion& region) {
-  if (store_.size() != size()) store_.resize(size());
+// The picture's rows go straight into the window's backing store: no decoded copy of the picture
+// is made or kept. The store covers at least the window's device pixels; what lies beyond them
+// is never shown and never written.
+void ReferenceWindow::paint() {
+  const QSize cover = logicalCover(QSize(box_.w, box_.h), devicePixelRatio());
+  if (store_.size() != cover) store_.resize(cover);
+  const QRegion region(QRect(QPoint(0, 0), cover));
   store_.beginPaint(region);
   auto* image = dynamic_cast<QImage*>(store_.paintDevice());
   if (image && image->depth() == 32) {
     const uint32_t background = QGuiApplication::palette().window().color().rgb();
     auto* bits = reinterpret_cast<uint32_t*>(image->bits());
-    const int stride = static_cast<int>(image->bytesPerLine() / 4), w = image->width(), h = image->height();
+    const int stride = static_cast<int>(image->bytesPerLine() / 4);
+    const int w = std::min(image->width(), box_.w), h = std::min(image->height(), box_.h);
     // A large picture is put in two halves at once: the store's fresh pages fault in as they are
     // first written, which is most of the cost.
     if (static_cast<int64_t>(w) * h < kTwoThreadsFrom) {
@@ -125,21 +139,31 @@ void ReferenceWindow::paint(const QRegion& region) {
 void ReferenceWindow::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) {
     dragging_ = true;
-    dragPointer_ = e->globalPosition().toPoint();
-    dragWindow_ = position();
+    dragPointer_ = devicePoint(e->globalPosition(), devicePixelRatio());
+    const PixelBox now = deviceGeometry(*this);
+    dragWindow_ = now.empty() ? Point{box_.x, box_.y} : Point{now.x, now.y};
   } else if (e->button() == Qt::RightButton && rightPressed) {
     rightPressed();
   }
 }
 
 void ReferenceWindow::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) setPosition(dragWindow_ + (e->globalPosition().toPoint() - dragPointer_));
+  if (dragging_) dragTo(e->globalPosition());
 }
 
 void ReferenceWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !dragging_) return;
-  setPosition(dragWindow_ + (e->globalPosition().toPoint() - dragPointer_));
+  dragTo(e->globalPosition());
   dragging_ = false;
+}
+
+// The window moves by as many device pixels as the pointer did, so the picture stays on whole
+// device pixels, 1:1, wherever it is dropped.
+void ReferenceWindow::dragTo(const QPointF& logicalGlobal) {
+  const Point pointer = devicePoint(logicalGlobal, devicePixelRatio());
+  box_.x = dragWindow_.x + pointer.x - dragPointer_.x;
+  box_.y = dragWindow_.y + pointer.y - dragPointer_.y;
+  moveInDevicePixels(*this, Point{box_.x, box_.y});
 }
 
 void ReferenceWindow::keyPressEvent(QKeyEvent* e) {

@@ -1,6 +1,9 @@
 // The pinned picture: a borderless window that lies exactly over the region it was cut from,
 // shows the picture at its natural size (one picture pixel to one device pixel), follows the
 // pointer from a left press anywhere, and carries a drop shadow.
+//
+// Its place and size are device pixels, set through the X server rather than Qt's logical
+// geometry, which cannot reach every device rectangle at a scale factor other than 1.
 #pragma once
 
 #include <QBackingStore>
@@ -18,6 +21,8 @@ class ReferenceWindow : public QWindow {
   // A BMP; its top-left pixel goes to `at`, device pixels of the screen.
   ReferenceWindow(PictureBytes picture, Point at);
   ~ReferenceWindow() override;
+  // Shows it over the region, asking the window manager for exactly its device pixels.
+  void showInPlace();
   std::function<void()> rightPressed;
   std::function<void()> closeRequested;
   // Called when the first frame has gone to the screen.
@@ -25,7 +30,6 @@ class ReferenceWindow : public QWindow {
 
  protected:
   void exposeEvent(QExposeEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -33,14 +37,15 @@ class ReferenceWindow : public QWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  void paint(const QRegion& region);
+  void paint();
+  void dragTo(const QPointF& logicalGlobal);
   PictureBytes picture_;
   QBackingStore store_;
-  QPoint wanted_;  // logical position asked for
+  PixelBox box_;  // where the window lies, device pixels: the picture's size at its place
   bool placeChecked_ = false;
-  // A left drag: where the pointer went down and where the window was then, logical pixels.
+  // A left drag: where the pointer went down and where the window was then, device pixels.
   bool dragging_ = false;
-  QPoint dragPointer_, dragWindow_;
+  Point dragPointer_, dragWindow_;
   std::unique_ptr<CompositorWatch> compositor_;
 };
 

@@ -17,7 +17,7 @@ bool X11Platform::openReferenceWindow(int x, int y, const PictureBytes& picture)
   };
   reference_->firstPainted = [] { traceStartup("reference window painted"); };
   holdProgram();
-  reference_->show();
+  reference_->showInPlace();
   reference_->requestActivate();
   return true;
 }

@@ -15,6 +15,7 @@
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace orvex::e2e;
 
@@ -50,25 +51,49 @@ struct Pinned {
   WindowId window = 0;
 };
 
-// The region framed by a drag, then "截参考图" from the capture menu.
-Pinned pin(XSession& x) {
+// The pinned picture's window: the program's one managed window (the overlay, its menu and the
+// shadow are all out of the window manager's hands), once it is viewable.
+WindowId waitForReferenceWindow(XSession& x) {
+  WindowId found = 0;
+  (void)waitUntil([&] {
+    for (WindowId w : x.findWindows("ORVEX")) {
+      XWindowAttributes a;
+      if (x.isViewable(w) && XGetWindowAttributes(x.display(), w, &a) && !a.override_redirect) found = w;
+    }
+    return found != 0;
+  });
+  return found;
+}
+
+std::string describe(const std::optional<Box>& b) {
+  if (!b) return "gone";
+  return std::to_string(b->w) + " x " + std::to_string(b->h) + " at " + std::to_string(b->x) + "," +
+         std::to_string(b->y);
+}
+
+// The region framed by a drag, then "截参考图" from the capture menu; the pinned window is
+// expected exactly over the region.
+Pinned pin(XSession& x, const Box& region = kRegion, EnvList env = {}) {
   Pinned p;
   x.movePointer({560, 500});
   p.before = x.grabRoot();
-  p.orvex = x.spawn({orvexBinary()});
+  p.orvex = x.spawn({orvexBinary()}, std::move(env));
   const WindowId overlay = x.waitForFullScreenWindow("ORVEX");
   EXPECT_NE(overlay, 0u) << p.orvex.stderrText();
   if (overlay == 0) return p;
-  x.drag({kRegion.x, kRegion.y}, {kRegion.right() - 1, kRegion.bottom() - 1});
-  const Point bar{kRegion.right() - 1 - 339, kRegion.bottom() - 1 + 5};
+  x.drag({region.x, region.y}, {region.right() - 1, region.bottom() - 1});
+  const Point bar{region.right() - 1 - 339, region.bottom() - 1 + 5};
   EXPECT_TRUE(waitUntil([&] { return x.grabRoot().pixel(bar.x + 1, bar.y) == (Rgb{255, 255, 255}); }));
-  x.click({kRegion.x + kRegion.w / 2, kRegion.y + kRegion.h / 2}, Button::Right);
-  const WindowId menu = waitForProgramWindow(x, [](const Box& b) { return isMenu(b, kRegion); });
+  x.click({region.x + region.w / 2, region.y + region.h / 2}, Button::Right);
+  const WindowId menu = waitForProgramWindow(x, [&](const Box& b) { return isMenu(b, region); });
   EXPECT_NE(menu, 0u) << "the capture menu";
   if (menu == 0) return p;
   x.click(firstMenuItem(*x.rootBox(menu)));
-  p.window = waitForProgramWindow(x, [](const Box& b) { return b == kRegion; });
-  EXPECT_NE(p.window, 0u) << "a window exactly over the region";
+  p.window = waitForReferenceWindow(x);
+  EXPECT_NE(p.window, 0u) << "the pinned window";
+  if (p.window == 0) return p;
+  EXPECT_TRUE(waitUntil([&] { return x.rootBox(p.window) == region; }))
+      << "pinned as " << describe(x.rootBox(p.window)) << " instead of " << describe(region);
   return p;
 }
 
@@ -260,3 +285,126 @@ TEST(Reference, ACompositorThatComesLaterBringsTheShadow) {
   x.tapKey(XK_Escape);
   EXPECT_EQ(p.orvex.waitExit(), 0) << p.orvex.stderrText();
 }
+
+namespace {
+
+// A desktop on which each pixel differs from every other within two pixels of it, so that a
+// picture shown one pixel off, or a strange pixel beside it, cannot pass for the desktop. The
+// root is tiled with it; the same pixmap is the root picture a compositor paints.
+void paintPatternedRoot(XSession& x) {
+  constexpr int kW = 251, kH = 241;  // odd, so that the tiles line up with nothing
+  Display* dpy = x.display();
+  const int screen = DefaultScreen(dpy);
+  const ::Window root = RootWindow(dpy, screen);
+  const Pixmap tile = XCreatePixmap(dpy, root, kW, kH, static_cast<unsigned>(DefaultDepth(dpy, screen)));
+  XImage* image = XGetImage(dpy, tile, 0, 0, kW, kH, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  const Visual* visual = DefaultVisual(dpy, screen);
+  const auto place = [](unsigned long value, unsigned long mask) {
+    while (mask && !(mask & 1)) mask >>= 1, value <<= 1;
+    return value;
+  };
+  for (int y = 0; y < kH; ++y)
+    for (int x0 = 0; x0 < kW; ++x0)
+      XPutPixel(image, x0, y,
+                place((x0 * 5) & 255, visual->red_mask) | place((y * 7) & 255, visual->green_mask) |
+                    place(((x0 + y) * 3) & 255, visual->blue_mask));
+  GC gc = XCreateGC(dpy, tile, 0, nullptr);
+  XPutImage(dpy, tile, gc, image, 0, 0, 0, 0, kW, kH);
+  XFreeGC(dpy, gc);
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(dpy, root, tile);
+  XChangeProperty(dpy, root, XInternAtom(dpy, "_XROOTPMAP_ID", False), XA_PIXMAP, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&tile), 1);
+  XClearWindow(dpy, root);
+  XSync(dpy, False);
+}
+
+// What the screen must show with the picture of `region` pinned at `at`: the desktop as it was,
+// the picture 1:1 inside `at`, and, with a compositor, the two rings around it and nothing else.
+void expectPinnedAt(XSession& x, const Pinned& p, const Box& region, const Box& at, bool rings) {
+  EXPECT_TRUE(waitUntil([&] { return x.rootBox(p.window) == at; }))
+      << "at " << describe(x.rootBox(p.window)) << " instead of " << describe(at);
+  const Box band{at.x - 2, at.y - 2, at.w + 4, at.h + 4};
+  const auto wrongPixel = [&](const RootImage& now) -> std::optional<Point> {
+    for (int y = 0; y < now.height(); ++y)
+      for (int x0 = 0; x0 < now.width(); ++x0) {
+        const Point q{x0, y};
+        if (at.contains(q)) {
+          if (now.pixel(q) != p.before.pixel(region.x + x0 - at.x, region.y + y - at.y)) return q;
+        } else if (!(rings && band.contains(q)) && now.pixel(q) != p.before.pixel(q)) {
+          return q;
+        }
+      }
+    return std::nullopt;
+  };
+  std::optional<Point> bad;
+  if (!waitUntil([&] { return !(bad = wrongPixel(x.grabRoot())); })) {
+    x.grabRoot().savePpm("/tmp/orvex-e2e-reference-pinned.ppm");
+    ADD_FAILURE() << "wrong pixel at " << bad->x << "," << bad->y << " for the picture " << describe(at)
+                  << " (screen in /tmp/orvex-e2e-reference-pinned.ppm)";
+  }
+  if (rings && !waitUntil([&] { return ringsAround(x.grabRoot(), at, &p.before); })) {
+    x.grabRoot().savePpm("/tmp/orvex-e2e-reference-rings.ppm");
+    ADD_FAILURE() << "no rings around " << describe(at) << " (screen in /tmp/orvex-e2e-reference-rings.ppm)";
+  }
+}
+
+struct PinCase {
+  const char* name;
+  const char* scale;  // QT_SCALE_FACTOR
+  int screenWidth, screenHeight;
+  Box region;     // device pixels
+  Point grip;     // where the window is taken for the drag, from its top-left
+  Point drag;     // how far it is dragged
+  bool compositor;
+};
+
+const PinCase kPinCases[] = {
+    {"scale1_odd_place_odd_size", "1", 1920, 1080, {1101, 551, 399, 299}, {3, 5}, {-37, 41}, true},
+    {"scale1_5_even_place_odd_size", "1.5", 1920, 1080, {1100, 550, 401, 301}, {200, 150}, {-33, 57}, false},
+    {"scale1_5_even_place_odd_size_shadowed", "1.5", 1920, 1080, {1100, 550, 401, 301}, {1, 1}, {-33, 57}, true},
+    {"scale1_5_odd_place_even_size", "1.5", 1920, 1080, {301, 201, 400, 300}, {398, 298}, {50, 45}, true},
+    {"scale1_5_odd_place_odd_size", "1.5", 1920, 1080, {1001, 602, 403, 97}, {7, 90}, {77, -65}, true},
+    {"scale2_even_place_odd_size", "2", 3840, 2160, {1100, 550, 401, 301}, {200, 150}, {1001, 503}, true},
+    {"scale2_odd_place_even_size", "2", 3840, 2160, {2001, 1001, 402, 302}, {3, 300}, {-999, -1}, true},
+};
+
+void PrintTo(const PinCase& c, std::ostream* os) { *os << c.name; }
+
+class PinnedAtScale : public ::testing::TestWithParam<PinCase> {};
+
+}  // namespace
+
+// At every scale factor the pinned window takes exactly the region's device pixels and shows
+// them 1:1, before and after a drag by an odd number of pixels, its shadow tight around it.
+TEST_P(PinnedAtScale, LiesExactlyOverTheRegionAndStaysOneToOneWhenDragged) {
+  const PinCase& c = GetParam();
+  XSession x({.width = c.screenWidth, .height = c.screenHeight});
+  ASSERT_TRUE(x.ok()) << x.error();
+  paintPatternedRoot(x);
+  Process compositor;
+  if (c.compositor) {
+    compositor = x.spawn({"xcompmgr"});
+    ASSERT_TRUE(compositor.started()) << compositor.error();
+    const Atom selection = XInternAtom(x.display(), "_NET_WM_CM_S0", False);
+    ASSERT_TRUE(waitUntil([&] { return XGetSelectionOwner(x.display(), selection) != 0; })) << "xcompmgr is up";
+  }
+  Pinned p = pin(x, c.region, {{"QT_SCALE_FACTOR", c.scale}});
+  ASSERT_NE(p.window, 0u) << p.orvex.stderrText();
+  expectPinnedAt(x, p, c.region, c.region, c.compositor);
+
+  const Point grip{c.region.x + c.grip.x, c.region.y + c.grip.y};
+  x.movePointer(grip);
+  x.press();
+  for (int i = 1; i <= 4; ++i) x.movePointer({grip.x + c.drag.x * i / 4, grip.y + c.drag.y * i / 4});
+  x.release();
+  expectPinnedAt(x, p, c.region, c.region.movedTo({c.region.x + c.drag.x, c.region.y + c.drag.y}), c.compositor);
+
+  ASSERT_TRUE(x.waitForFocusIn(p.window));
+  x.tapKey(XK_Escape);
+  EXPECT_EQ(p.orvex.waitExit(), 0) << p.orvex.stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(, PinnedAtScale, ::testing::ValuesIn(kPinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
