@@ -206,9 +206,11 @@ std::string pixelColourText(const PictureBytes& picture, int x, int y) {
   return text;
 }
 
+// The selection names its last column and row, so the picture the user gets is one wider and
+// one taller than the difference of its edges: a whole 1920 x 1080 screen reads 1920×1080.
 std::string magnifierReadout(const PictureBytes& screen, Point p, const Rect& s) {
-  return "x:" + std::to_string(p.x) + " y:" + std::to_string(p.y) + " " + std::to_string(s.right - s.left) + "×" +
-         std::to_string(s.bottom - s.top) + "\r\nRGB:" + pixelColourText(screen, p.x, p.y);
+  return "x:" + std::to_string(p.x) + " y:" + std::to_string(p.y) + " " + std::to_string(s.right - s.left + 1) + "×" +
+         std::to_string(s.bottom - s.top + 1) + "\r\nRGB:" + pixelColourText(screen, p.x, p.y);
 }
 
 TextStyle magnifierReadoutFont() {

@@ -37,7 +37,8 @@ PictureBytes magnifierSample(const PictureBytes& screen, int x, int y);
 // "r,g,b #V" for the pixel at (x, y), V the COLORREF (blue in the high byte) in upper-case hex
 // without leading zeros. A point off the picture, or a picture that is not one, reads black.
 std::string pixelColourText(const PictureBytes& picture, int x, int y);
-// The two readout lines for the point and the selection (its size without the cut's + 1).
+// The two readout lines for the point and the size of the picture the selection cuts (its last
+// column and row included).
 std::string magnifierReadout(const PictureBytes& screen, Point p, const Rect& selection);
 // The lens: the 19 x 19 sample enlarged to 150 x 150 by nearest neighbour (8-pixel blocks, the
 // last row and column 6) inside a black one-pixel outline, the bars blended over it at 70 %.

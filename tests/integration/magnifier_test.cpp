@@ -164,6 +164,48 @@ TEST_F(Magnifying, HiddenAfterARegionAndShownOnAHandle) {
   EXPECT_TRUE(magnifierShown());
 }
 
+// In every state that shows it, the readout gives the size of the picture the selection cuts:
+// a framed window's own size, the whole screen where no window is, a dragged region and a
+// region resized by a handle with both the pixels under the press and under the pointer.
+TEST_F(Magnifying, TheReadoutGivesTheSizeOfThePictureTheUserGets) {
+  PlatformWindow w;
+  w.rect = {50, 60, 250, 200};  // 200 x 140, its right and bottom edges one past it
+  fake.windows = {w};
+  startProgram();
+  auto expectReadout = [&](const char* state, Point p, int width, int height) {
+    SCOPED_TRACE(state);
+    ASSERT_EQ(magnifierPoint, p);
+    const std::string text = "x:" + std::to_string(p.x) + " y:" + std::to_string(p.y) + " " + std::to_string(width) +
+                             "×" + std::to_string(height) + "\r\nRGB:" + pixelColourText(fake.screen, p.x, p.y);
+    EXPECT_TRUE(mainStage.sprite(magnifierSprites[2])->picture == makeReadoutPicture(text)) << text;
+    const auto cut = readBmpInfo(selectionPicture);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->width, width);
+    EXPECT_EQ(cut->height, height);
+  };
+  // Two ticks for each state: the selection and the magnifier follow the pointer on timers of the
+  // same period, and the readout is up to date after the second tick whichever of them ran first.
+  fake.movePointer(100, 100);
+  fake.advance(20);
+  expectReadout("framing a window", {100, 100}, 200, 140);
+  fake.movePointer(600, 400);
+  fake.advance(20);
+  expectReadout("framing the whole screen", {600, 400}, 640, 480);
+  fake.press(PointerButton::Left, 300, 300);
+  fake.movePointer(400, 350);
+  fake.advance(20);
+  expectReadout("dragging a region", {400, 350}, 101, 51);
+  fake.release(PointerButton::Left, 400, 350);
+  fake.advance(10);
+  fake.movePointer(400, 320);
+  fake.advance(10);
+  ASSERT_EQ(editorState.hitZone, kZoneRight);
+  fake.press(PointerButton::Left, 400, 320);
+  fake.movePointer(450, 330);
+  fake.advance(20);
+  expectReadout("dragging the right handle", {450, 330}, 151, 51);
+}
+
 TEST_F(Magnifying, TipsNameTheButtonsAndToggles) {
   region({100, 100}, {300, 200});
   const int exit = toolbarSprites[kButtonExit - 1];

@@ -110,9 +110,19 @@ TEST(PixelColourText, DecimalAndColorrefHex) {
   EXPECT_EQ(pixelColourText(zeroHeight, 0, 0), "0,0,0 #0");
 }
 
+// The size is that of the picture the selection cuts: its edges name its last column and row.
 TEST(MagnifierReadout, PointSizeAndColour) {
   const PictureBytes screen = bmpFromArt({"...", ".r."}, {{'.', rgb(0, 0, 0)}, {'r', rgb(255, 0, 0)}});
-  EXPECT_EQ(magnifierReadout(screen, {1, 1}, {100, 100, 300, 200}), "x:1 y:1 200×100\r\nRGB:255,0,0 #FF");
+  const struct {
+    const char* name;
+    Rect selection;
+    const char* text;
+  } cases[] = {
+      {"a region", {100, 100, 300, 200}, "x:1 y:1 201×101\r\nRGB:255,0,0 #FF"},
+      {"a whole 1920 x 1080 screen", {0, 0, 1919, 1079}, "x:1 y:1 1920×1080\r\nRGB:255,0,0 #FF"},
+      {"a single pixel", {7, 9, 7, 9}, "x:1 y:1 1×1\r\nRGB:255,0,0 #FF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(magnifierReadout(screen, {1, 1}, c.selection), c.text) << c.name;
 }
 
 // The widest readouts of a 4K screen keep all their ink inside the dark box under the zoom
@@ -120,8 +130,8 @@ TEST(MagnifierReadout, PointSizeAndColour) {
 // outline runs down both sides and along the bottom, and the top two rows (the lens's last
 // zoomed row and its outline) stay transparent.
 TEST(MagnifierReadout, TheWidestTextFitsItsBox) {
-  for (const char* text : {"x:3839 y:2159 3839×2159\r\nRGB:255,255,255 #FFFFFF",
-                           "x:3839 y:2159 3839×2159\r\nRGB:188,188,188 #BCBCBC"}) {
+  for (const char* text : {"x:3839 y:2159 3840×2160\r\nRGB:255,255,255 #FFFFFF",
+                           "x:3839 y:2159 3840×2160\r\nRGB:188,188,188 #BCBCBC"}) {
     const PictureBytes p = makeReadoutPicture(text);
     const auto info = readBmpInfo(p);
     ASSERT_TRUE(info);
