@@ -115,7 +115,8 @@ class RootImage {
   std::vector<Rgb> pixels_;  // row-major, top row first
 };
 
-enum class Button { Left = 1, Middle = 2, Right = 3 };
+// The wheel turns one notch a click of its up or down button.
+enum class Button { Left = 1, Middle = 2, Right = 3, WheelUp = 4, WheelDown = 5 };
 
 struct XSessionOptions {
   int width = 1024;

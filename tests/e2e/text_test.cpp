@@ -70,13 +70,14 @@ class Text : public ::testing::Test {
     client = x.startTestClient();
     ASSERT_TRUE(client.started());
     x.movePointer({560, 500});
-    // Two Chinese characters on spare keycodes, bound before the program reads the keyboard
+    // Chinese characters (截图, 你好) on spare keycodes, bound before the program reads the keyboard
     // map: typing a keysym the map lacks binds it for one press only, and a program that reads
     // the changed map late, under load, finds it gone again.
-    Process map = x.spawn({"xmodmap", "-e", "keycode 250 = U622A", "-e", "keycode 251 = U56FE"});
+    Process map = x.spawn({"xmodmap", "-e", "keycode 250 = U622A", "-e", "keycode 251 = U56FE", "-e",
+                           "keycode 252 = U4F60", "-e", "keycode 253 = U597D"});
     ASSERT_EQ(map.waitExit(), 0) << map.stderrText();
     before = x.grabRoot();
-    orvex = x.spawn({orvexBinary()});
+    orvex = x.spawn({orvexBinary()}, programEnv());
     capture = x.waitForFullScreenWindow("ORVEX");
     ASSERT_NE(capture, 0u) << orvex.stderrText();
     x.drag({region.x, region.y}, {region.right() - 1, region.bottom() - 1});
@@ -85,6 +86,8 @@ class Text : public ::testing::Test {
     // The text box below the panel's controls, showing its initial text.
     ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), textBox) > 100; })) << orvex.stderrText();
   }
+  // What the program runs with besides the session's own environment.
+  virtual EnvList programEnv() { return {}; }
   // Keys typed before the box has the keyboard go to the capture window: wait for the focus in
   // the box's own window.
   bool boxHasFocus() {
@@ -176,6 +179,78 @@ TEST_F(Text, ATipOverThePanelGivesTheBoxBackInItsPlace) {
   EXPECT_EQ(at->x, textBox.x);
   EXPECT_EQ(at->y, textBox.y);
   EXPECT_TRUE(boxHasFocus());
+  x.tapKey(XK_Escape);
+  EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
+}
+
+namespace {
+
+// A system with DejaVu and WenQuanYi as its only fonts, as fonts-noto-cjk's Recommends may leave
+// it: no Noto CJK face is there for the program's own faces to stand for.
+class TextWithoutNoto : public Text {
+ protected:
+  EnvList programEnv() override {
+    const std::string file = x.scratchDir() + "/fonts.conf";
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+      std::fprintf(f,
+                   "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                   "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <dir>/usr/share/fonts/truetype/wqy</dir>\n"
+                   "  <cachedir>%s/fontconfig</cachedir>\n  <cachedir>/var/cache/fontconfig</cachedir>\n"
+                   "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n",
+                   x.scratchDir().c_str());
+      std::fclose(f);
+    }
+    return {{"FONTCONFIG_FILE", file}};
+  }
+};
+
+}  // namespace
+
+// "Hi 你好" written in each of the program's faces inks the picture, and in exactly the pixels
+// the same text has in WenQuanYi chosen by its own name: real glyphs of the face there is.
+TEST_F(TextWithoutNoto, EveryProgramFaceWritesInTheChineseFaceThereIs) {
+  const Point at{region.x + 10, region.y + 10};
+  const Box line{at.x, at.y, 150, 30};
+  x.click(at);
+  ASSERT_TRUE(boxHasFocus());
+  x.tapKeys({XK_Control_L, XK_a});
+  x.typeText("Hi ");
+  ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), line) > 0; })) << "宋体 writes nothing";
+  const int latin = inkWidth(x.grabRoot(), line);
+  Process cjk = x.spawn({"xdotool", "key", "U4F60", "U597D"});  // 你好
+  ASSERT_EQ(cjk.waitExit(), 0) << cjk.stderrText();
+  ASSERT_TRUE(waitUntil([&] { return inkWidth(x.grabRoot(), line) > latin + 20; })) << "two Chinese characters more";
+
+  // The face list: 宋体, 新宋体 and 微软雅黑, then the families sorted by name, WenQuanYi Micro Hei
+  // and its Mono last. Scrolled to its end, the list's ten rows show the last ten faces.
+  const Box faceBox{panel.x + 66, panel.y + 5, 108, 19};
+  const Point list{faceBox.right() - 130, faceBox.bottom() + 5};
+  const Rgb chosenGrey{128, 128, 128};
+  auto rowLook = [&](int row) { return x.grabRoot().pixel(list.x + 5 + 2, list.y + 5 + 20 * (row - 1) + 10); };
+  auto rowCentre = [&](int row) { return Point{list.x + 60, list.y + 5 + 20 * (row - 1) + 10}; };
+  auto linePixels = [&] {
+    const RootImage root = x.grabRoot();
+    std::vector<Rgb> pixels;
+    for (int y = line.y; y < line.bottom(); ++y)
+      for (int px = line.x; px < line.right(); ++px) pixels.push_back(root.pixel(px, y));
+    return pixels;
+  };
+  x.click({faceBox.x + faceBox.w / 2, faceBox.y + faceBox.h / 2});
+  ASSERT_TRUE(waitUntil([&] { return rowLook(1) == chosenGrey; })) << "the face list open, 宋体 chosen";
+  for (int notch = 0; notch < 10; ++notch) x.click(rowCentre(5), Button::WheelDown);
+  x.click(rowCentre(9));  // WenQuanYi Micro Hei
+  ASSERT_TRUE(waitUntil([&] { return rowLook(9) == chosenGrey; })) << "WenQuanYi Micro Hei chosen";
+  const std::vector<Rgb> wenQuanYi = linePixels();
+  for (int notch = 0; notch < 10; ++notch) x.click(rowCentre(5), Button::WheelUp);
+  const struct {
+    int row;
+    const char* face;
+  } faces[] = {{1, "宋体"}, {2, "新宋体"}, {3, "微软雅黑"}};
+  for (const auto& f : faces) {
+    x.click(rowCentre(f.row));
+    EXPECT_TRUE(waitUntil([&] { return rowLook(f.row) == chosenGrey && linePixels() == wenQuanYi; }))
+        << f.face << " writes other pixels than WenQuanYi";
+  }
   x.tapKey(XK_Escape);
   EXPECT_EQ(orvex.waitExit(), 0) << orvex.stderrText();
 }

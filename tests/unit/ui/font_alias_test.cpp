@@ -5,8 +5,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "ui/scratch_canvas.h"
 
@@ -46,6 +49,64 @@ TEST(FontAlias, ChineseWindowsFacesResolveToInstalledCjkFaces) {
     }
     EXPECT_GT(right - left + 1, 3 * 12);
     EXPECT_GT(bottom - top + 1, 12 / 2);
+  }
+}
+
+// A fontconfig configuration of its own: the system's rules over the named font folders only,
+// without the files `rejected` matches. Caches are read from the system's cache folder and any
+// new one is written into a folder of the test's.
+class OwnFontConfig {
+ public:
+  OwnFontConfig(const std::vector<std::string>& folders, const std::string& rejected) {
+    std::string xml = "<?xml version=\"1.0\"?><fontconfig>";
+    for (const std::string& folder : folders) xml += "<dir>" + folder + "</dir>";
+    xml += "<cachedir>" + cache_.path().toStdString() + "</cachedir><cachedir>/var/cache/fontconfig</cachedir>";
+    xml += "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>";
+    if (!rejected.empty()) xml += "<selectfont><rejectfont><glob>" + rejected + "</glob></rejectfont></selectfont>";
+    xml += "</fontconfig>";
+    config_ = FcConfigCreate();
+    loaded_ = FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
+              FcConfigBuildFonts(config_);
+  }
+  ~OwnFontConfig() { FcConfigDestroy(config_); }
+  OwnFontConfig(const OwnFontConfig&) = delete;
+  OwnFontConfig& operator=(const OwnFontConfig&) = delete;
+  bool loaded() const { return loaded_; }
+  FcConfig* get() const { return config_; }
+
+ private:
+  QTemporaryDir cache_;
+  FcConfig* config_ = nullptr;
+  bool loaded_ = false;
+};
+
+// Each program face finds the Noto face it stands for where that is installed, else a face that
+// writes Chinese (serif asked for, sans found where no serif one is), else the style's best
+// face in any language; with no font at all, nothing.
+TEST(FontAlias, ProgramFacesMatchWhatTheSystemHas) {
+  const std::string noto = "/usr/share/fonts/opentype/noto", dejavu = "/usr/share/fonts/truetype/dejavu",
+                    wqy = "/usr/share/fonts/truetype/wqy";
+  const struct {
+    const char* name;
+    std::vector<std::string> folders;
+    std::string rejected;
+    const char* song;      // 宋体 and 新宋体
+    const char* yahei;     // 微软雅黑
+  } cases[] = {
+      {"both Noto faces", {noto, dejavu}, "", "Noto Serif CJK SC", "Noto Sans CJK SC"},
+      {"Noto's sans face alone", {noto, dejavu}, "*/NotoSerifCJK*", "Noto Sans CJK SC", "Noto Sans CJK SC"},
+      {"DejaVu and WenQuanYi", {dejavu, wqy}, "", "WenQuanYi Micro Hei", "WenQuanYi Micro Hei"},
+      {"no face for Chinese", {dejavu}, "", "DejaVu Serif", "DejaVu Sans"},
+      {"no font at all", {}, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OwnFontConfig config(c.folders, c.rejected);
+    ASSERT_TRUE(config.loaded());
+    EXPECT_EQ(matchProgramFace("宋体", config.get()).toStdString(), c.song);
+    EXPECT_EQ(matchProgramFace("新宋体", config.get()).toStdString(), c.song);
+    EXPECT_EQ(matchProgramFace("微软雅黑", config.get()).toStdString(), c.yahei);
+    EXPECT_EQ(matchProgramFace("DejaVu Sans", config.get()).toStdString(), "") << "not a program face";
   }
 }
 
