@@ -25,7 +25,8 @@ install(FILES ${CMAKE_BINARY_DIR}/orvex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}
 
 # The Debian package: orvex_<version>_<arch>.deb. Its dependencies are those of the shared
 # libraries the binary links (dpkg-shlibdeps), and what those cannot show: Qt loads its X11
-# platform plugin at run time, and the menus and the about box are Chinese text.
+# platform plugin at run time, the menus and the about box are Chinese text, and the toolkit's
+# own words in the dialogs ("Cancel", "Look in") come from its Chinese translations.
 set(ORVEX_MAINTAINER "ORVEX developers <orvex@localhost>" CACHE STRING "The Debian package's Maintainer field")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvex)
@@ -41,7 +42,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n")
 # CPack installs the one component there is by name, so that the list it writes into the build
 # directory (install_manifest_Unspecified.txt) leaves make install's install_manifest.txt alone.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")

@@ -13,6 +13,7 @@
 #include "platform/x11/x11_platform.h"
 
 std::optional<std::string> X11Platform::saveFileDialog(const SaveDialogSettings& settings) {
+  loadQtTranslations();  // before the dialog is made: its labels and buttons take their words then
   QStringList filters;
   for (const std::string& f : settings.filters) filters << QString::fromStdString(f);
   DialogAbove<QFileDialog> dialog(nullptr, QString::fromStdString(settings.title),

@@ -9,12 +9,14 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <cmath>
 #include <unistd.h>
 
@@ -165,6 +167,9 @@ void CaptureWindow::presentDirty() {
   if (platform_.captureWindowFirstPainted) {
     traceStartup("first frame flushed");
     std::exchange(platform_.captureWindowFirstPainted, nullptr)();
+    traceStartup("after the first frame: font list and loading notice made");
+    platform_.loadQtTranslations();
+    traceStartup("toolkit translations loaded");
   }
 }
 
@@ -458,7 +463,17 @@ int X11Platform::popupMenu(const std::string& title, const std::vector<std::stri
   return -1;
 }
 
+void X11Platform::loadQtTranslations() {
+  if (qtTranslations_ || !QCoreApplication::instance()) return;
+  auto translations = std::make_unique<QTranslator>();
+  // Without the translations installed the toolkit's words stay English; nothing else is amiss.
+  if (!translations->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  QCoreApplication::installTranslator(translations.get());
+  qtTranslations_ = std::move(translations);
+}
+
 void X11Platform::messageBox(const std::string& text, const std::string& title, MessageIcon icon) {
+  loadQtTranslations();  // before the box is made: its buttons take their words then
   const QMessageBox::Icon qicon = icon == MessageIcon::Information ? QMessageBox::Information
                                   : icon == MessageIcon::Warning   ? QMessageBox::Warning
                                   : icon == MessageIcon::Critical  ? QMessageBox::Critical

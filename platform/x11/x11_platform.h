@@ -22,6 +22,7 @@
 #include "ui/platform.h"
 
 class QTimer;
+class QTranslator;
 class ReferenceWindow;
 class X11Platform;
 
@@ -137,6 +138,11 @@ class X11Platform : public Platform {
     confinement_.putBack(p.x, p.y);
     return p;
   }
+  // The toolkit's own words (the dialogs' buttons and labels, the text box's menu) in Chinese,
+  // beside the program's Chinese texts. Reading the translations takes tens of milliseconds
+  // from a cold disk, so they are loaded once the first frame is on screen, and before any
+  // dialog at the latest; later calls do nothing.
+  void loadQtTranslations();
 
  private:
   QRect logicalCover(int x, int y, int width, int height) const;
@@ -146,6 +152,7 @@ class X11Platform : public Platform {
   std::unique_ptr<CaptureWindow> window_;
   std::unique_ptr<ReferenceWindow> reference_;
   std::unique_ptr<TextBox> textBox_;  // after window_: a child of it, so it goes first
+  std::unique_ptr<QTranslator> qtTranslations_;  // installed in the application while it lives
   // Timers of one interval share one clock: on each beat its awake timers tick one after the
   // other, in the order they were started, and what they changed is presented once after the
   // last of them (the selection and the magnifier follow the pointer in one frame, not two).

@@ -4,7 +4,10 @@
 // replaced.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,4 +170,39 @@ TEST(SaveDialog, StandsAboveTheOverlayAndTakesATypedPath) {
     EXPECT_EQ(questionShown, c.answer != NoQuestion) << c.typed;
     EXPECT_EQ(result, c.result) << c.typed;
   }
+}
+
+// The toolkit's own words in a message box and in the save dialog come in Chinese, as the
+// program's own do: each dialog's buttons and labels are read as soon as it is up.
+TEST(SaveDialog, TheToolkitsOwnWordsAreChinese) {
+  e2e::XSessionOptions bare;
+  bare.windowManager = false;
+  e2e::XSession x(bare);
+  ASSERT_TRUE(x.ok()) << x.error();
+  for (const auto& [name, value] : x.env()) setenv(name.c_str(), value.c_str(), 1);
+  int argc = 1;
+  char arg0[] = "save_dialog_test";
+  char* argv[] = {arg0, nullptr};
+  QApplication app(argc, argv);
+  X11Platform platform;
+  QStringList words;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    reader.stop();
+    for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) words << b->text();
+    for (const QLabel* l : dialog->findChildren<QLabel*>()) words << l->text();
+    dialog->close();
+  });
+  reader.start(10);
+  platform.messageBox("无法保存", "ORVEX", MessageIcon::Warning);
+  EXPECT_TRUE(words.contains("确定")) << words.join(" | ").toStdString();
+  EXPECT_FALSE(words.contains("OK"));
+
+  words.clear();
+  reader.start(10);
+  EXPECT_EQ(platform.saveFileDialog({"另存为", x.scratchDir(), "shot", {"PNG文件(*.png)"}, "png"}), std::nullopt);
+  for (const char* word : {"保存(&S)", "取消", "查找范围："})
+    EXPECT_TRUE(words.contains(QString::fromUtf8(word))) << word << " in " << words.join(" | ").toStdString();
 }
