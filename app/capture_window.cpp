@@ -134,6 +134,9 @@ void onStageRightPressed(int x, int y, int) {
   // A menu opened in the middle of a stroke would take the left button's release: the stroke
   // ends here, or the pointer would stay held inside the selection.
   if (strokeInProgress()) releaseStroke();
+  // A press can come between two ticks, after the pointer moved: the framing is brought up to
+  // the press first, or the press would be judged against the window the pointer has left.
+  onMainTick();
   if (rightClickActs(mainStage.hitTest(x, y))) {
     menuHoldTimer.setPeriod(kMenuHoldMs);
     return;

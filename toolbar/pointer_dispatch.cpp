@@ -318,10 +318,12 @@ void onSpriteLeftReleased(int sprite, int pressedSprite) {
 
 void onSpriteRightPressed(int sprite) { notePressForList(panelIndexOf(sprite), false); }
 
+// While framing, the backdrop's click would cancel an editing that is not there: the menu is
+// all a right press there can do.
 bool rightClickActs(int sprite) {
   if (sprite == 0) return false;
   if (sprite == selectionSprite) return editorState.mode == kModeAutoFrame;
-  return sprite == backdropSprite;
+  return sprite == backdropSprite && editorState.mode != kModeAutoFrame;
 }
 
 void onMenuHoldTick() {

@@ -4,10 +4,11 @@
 //
 // The right button: a press opens the menu at once, except where a right click has an action of
 // its own: on the selection while it follows the windows (auto-frame: the click ends the
-// program) and on the dimmed backdrop (the click cancels the editing). There the press waits:
-// released within kMenuHoldMs it is a click and its action runs; held that long, the menu opens
-// at the pointer and stays open after the release, and the click has no action. So every action
-// is reachable by a click, and the menu everywhere by holding the button.
+// program) and on the dimmed backdrop while editing (the click cancels the editing). There the
+// press waits: released within kMenuHoldMs it is a click and its action runs; held that long,
+// the menu opens at the pointer and stays open after the release, and the click has no action.
+// So every action is reachable by a click, and the menu everywhere by holding the button. A
+// press is judged where it happened: the framing is brought up to it first.
 #pragma once
 
 // How long a right press on a sprite with a click action is held before the menu opens.

@@ -1,6 +1,6 @@
 // The right button on the fake platform: a click acts where it has an action of its own (leaving
-// from auto-framing, cancelling the editing on the dimmed backdrop), holding it opens the menu
-// there, and elsewhere the menu opens at the press.
+// from auto-framing, cancelling the editing on the dimmed backdrop), judged where it was pressed;
+// holding it opens the menu there, and elsewhere the menu opens at the press.
 #include <gtest/gtest.h>
 
 #include "app/capture_window.h"
@@ -87,4 +87,33 @@ TEST_F(RightButton, WhileEditingTheMenuOpensHeldOnTheBackdropAndAtOnceOnTheSelec
   EXPECT_EQ(fake.menus.size(), 2u);
   EXPECT_EQ(editorState.mode, kModeEdit);
   EXPECT_FALSE(fake.captureWindowDestroyed);
+}
+
+// The pointer moved from the framed window to bare screen and the button pressed at once,
+// before a tick followed the move: the press is judged where it happened, on the screen that is
+// framed there. Held, it opens the menu; clicked, with no tick before the release either, it ends
+// the program.
+TEST_F(RightButton, APressRightAfterAMoveActsOnWhatIsFramedWhereItHappened) {
+  for (const int heldMs : {kMenuHoldMs, 0}) {  // the click last: it ends the program
+    SCOPED_TRACE(heldMs);
+    fake.movePointer(100, 100);
+    fake.advance(10);
+    ASSERT_EQ(editorState.selection, (Rect{50, 60, 249, 199}));
+    fake.menus.clear();
+    fake.press(PointerButton::Right, 600, 400);
+    if (heldMs > 0) fake.advance(heldMs);
+    fake.release(PointerButton::Right, 600, 400);
+    fake.advance(10);
+    EXPECT_EQ(fake.menus.size(), heldMs > 0 ? 1u : 0u);
+    EXPECT_EQ(fake.captureWindowDestroyed, heldMs == 0);
+  }
+}
+
+// While framing there is no editing for the backdrop's click to cancel: a press that lands on
+// it opens the menu at once, like a press anywhere else.
+TEST_F(RightButton, WhileFramingTheBackdropHasNoClickOfItsOwn) {
+  ASSERT_EQ(editorState.mode, kModeAutoFrame);
+  EXPECT_FALSE(rightClickActs(backdropSprite));
+  selectRegion();
+  EXPECT_TRUE(rightClickActs(backdropSprite));
 }
