@@ -41,6 +41,18 @@ void fillFontSizes() {
   for (int size = kSmallestFontSize; size <= kLargestFontSize; ++size) fontSizes.push_back(size);
 }
 
+// A menu takes the left button's release: whatever the button is dragging ends here, as its
+// release would end it, or it would go on after the menu with no button held (a stroke holding
+// the pointer inside the selection, a knob leaving the mosaic without its picture, a region or
+// a handle following the pointer).
+void endLeftButtonDrags() {
+  endSpriteDrags();
+  if (editorState.buttonState == kButtonDown) {
+    const Point p = platform().pointerPosition();
+    onStageLeftReleased(p.x, p.y, 0);
+  }
+}
+
 }  // namespace
 
 const std::vector<std::string>& captureMenuItems() {
@@ -131,9 +143,7 @@ void onCaptureWindowWillBeDestroyed() {
 }
 
 void onStageRightPressed(int x, int y, int) {
-  // A menu opened in the middle of a stroke would take the left button's release: the stroke
-  // ends here, or the pointer would stay held inside the selection.
-  if (strokeInProgress()) releaseStroke();
+  endLeftButtonDrags();
   // A press can come between two ticks, after the pointer moved: the framing is brought up to
   // the press first, or the press would be judged against the window the pointer has left.
   onMainTick();
@@ -146,6 +156,7 @@ void onStageRightPressed(int x, int y, int) {
 }
 
 void openCaptureMenu() {
+  endLeftButtonDrags();
   switch (platform().popupMenu(kMenuTitle, captureMenuItems())) {
     case kMenuIndexTakeReference: openReferenceWindow(); break;
     case kMenuIndexCancel: onMenuCancel(); break;

@@ -326,6 +326,12 @@ bool rightClickActs(int sprite) {
   return sprite == backdropSprite && editorState.mode != kModeAutoFrame;
 }
 
+void endSpriteDrags() {
+  if (strokeInProgress()) releaseStroke();
+  if (sliderTimer.period() == kSliderKnobDrag) endKnobDrag();
+  if (sliderTimer.period() == kSliderListThumb) sliderTimer.setPeriod(0);
+}
+
 void onMenuHoldTick() {
   menuHoldTimer.setPeriod(0);
   openCaptureMenu();

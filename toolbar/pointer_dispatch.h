@@ -25,6 +25,9 @@ void onSpriteRightReleased(int sprite);
 
 // Whether a right click on the sprite has an action of its own in the current mode.
 bool rightClickActs(int sprite);
+// Ends whatever a left press on a sprite is dragging (a stroke, the blur slider's knob, the
+// list's thumb) as its release would, for a menu about to take that release.
+void endSpriteDrags();
 // menuHoldTimer's handler: the button was held, the menu opens.
 void onMenuHoldTick();
 

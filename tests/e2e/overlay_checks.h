@@ -68,4 +68,18 @@ inline void expectSelectionShown(XSession& x, const RootImage& before, const Box
   }
 }
 
+// The popup menu: a viewable window of the program that is not the overlay.
+inline WindowId waitForMenu(XSession& x, WindowId overlay, std::chrono::milliseconds timeout = kDeadline) {
+  WindowId menu = 0;
+  (void)waitUntil([&] {
+    for (WindowId w : x.findWindows("ORVEX"))
+      if (w != overlay && x.isViewable(w)) {
+        const auto box = x.rootBox(w);
+        if (box && box->w < x.width() && box->h > 20) menu = w;
+      }
+    return menu != 0;
+  }, timeout);
+  return menu;
+}
+
 }  // namespace orvex::e2e

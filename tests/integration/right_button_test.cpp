@@ -1,14 +1,21 @@
 // The right button on the fake platform: a click acts where it has an action of its own (leaving
 // from auto-framing, cancelling the editing on the dimmed backdrop), judged where it was pressed;
-// holding it opens the menu there, and elsewhere the menu opens at the press.
+// holding it opens the menu there, and elsewhere the menu opens at the press. A menu that comes
+// during a left-button drag ends the drag.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/capture_window.h"
+#include "panel/font_list.h"
+#include "panel/panel.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "art.h"
 #include "fake_platform.h"
 #include "toolbar/pointer_dispatch.h"
+#include "toolbar/toolbar.h"
 
 namespace {
 
@@ -116,4 +123,114 @@ TEST_F(RightButton, WhileFramingTheBackdropHasNoClickOfItsOwn) {
   EXPECT_FALSE(rightClickActs(backdropSprite));
   selectRegion();
   EXPECT_TRUE(rightClickActs(backdropSprite));
+}
+
+namespace {
+
+// A menu takes the left button's release: what the button was dragging must end at the right
+// press, as the release would have ended it, and not go on following the pointer afterwards.
+class MenuDuringADrag : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.width = 640;
+    fake.height = 480;
+    fake.screen = patternBmp(640, 480);
+    for (int i = 1; i <= 30; ++i) fake.families.push_back("Face " + std::to_string(i));
+    startProgram();
+  }
+  void selectRegion() {
+    fake.press(PointerButton::Left, 100, 100);
+    fake.release(PointerButton::Left, 500, 300);
+    fake.advance(10);
+  }
+  void click(int sprite) {
+    const Point c = pointOn(sprite);
+    fake.press(PointerButton::Left, c.x, c.y);
+    fake.release(PointerButton::Left, c.x, c.y);
+    fake.advance(10);
+  }
+  // A point where the pointer hits the sprite itself (a ring's hole or corners would miss it).
+  Point pointOn(int sprite) {
+    const int left = mainStage.spriteLeft(sprite), top = mainStage.spriteTop(sprite);
+    for (int y = top; y < top + mainStage.spriteHeight(sprite); ++y)
+      for (int x = left; x < left + mainStage.spriteWidth(sprite); ++x)
+        if (mainStage.hitTest(x, y) == sprite && y >= top + mainStage.spriteHeight(sprite) / 2) return {x, y};
+    ADD_FAILURE() << "no point hits sprite " << sprite;
+    return {};
+  }
+  // Left press at `from`, a move by (dx, dy), then the right button pressed and let go there:
+  // the menu (dismissed) takes the left release, which never reaches the stage.
+  void dragThenMenu(Point from, int dx, int dy) {
+    fake.press(PointerButton::Left, from.x, from.y);
+    fake.movePointer(from.x + dx, from.y + dy);
+    fake.advance(10);
+    fake.press(PointerButton::Right, from.x + dx, from.y + dy);
+    fake.release(PointerButton::Right, from.x + dx, from.y + dy);
+    fake.advance(10);
+    ASSERT_EQ(fake.menus.size(), 1u);
+  }
+  // The pointer wanders on with no button held.
+  void wander(int x, int y) {
+    fake.movePointer(x, y);
+    fake.advance(50);
+  }
+  int panel(int index) { return panelSprites[static_cast<size_t>(index)]; }
+  FakePlatform fake;
+};
+
+}  // namespace
+
+TEST_F(MenuDuringADrag, TheKnobStaysAndTheMosaicPaintsItsNewBlocks) {
+  selectRegion();
+  click(toolbarSprites[kToolMosaic - 1]);
+  const int knob = panel(kPanelKnob);
+  dragThenMenu(pointOn(knob), 30, 0);
+  const int value = blurSlider.value, knobX = mainStage.spriteLeft(knob);
+  ASSERT_NE(value, 5) << "the drag moved the knob";
+  wander(mainStage.spriteLeft(panel(kPanelTrack)) + 100, 400);
+  EXPECT_EQ(blurSlider.value, value);
+  EXPECT_EQ(mainStage.spriteLeft(knob), knobX);
+
+  // A mosaic stroke paints blocks of the new size: the picture changes, one step for undo.
+  ASSERT_EQ(undoHistory.entries.size(), 1u);
+  fake.press(PointerButton::Left, 150, 150);
+  fake.movePointer(300, 160);
+  fake.advance(10);
+  fake.release(PointerButton::Left, 300, 160);
+  fake.advance(10);
+  EXPECT_EQ(undoHistory.entries.size(), 2u) << "the stroke changed no pixel";
+  EXPECT_EQ(blurSlider.value, value);
+}
+
+TEST_F(MenuDuringADrag, TheListThumbStaysWhereTheDragLeftIt) {
+  selectRegion();
+  click(toolbarSprites[kToolText - 1]);
+  click(panel(kPanelFaceBox));
+  ASSERT_TRUE(fontListOpen());
+  const int thumb = panel(kPanelListThumb);
+  dragThenMenu(pointOn(thumb), 0, 40);
+  const int first = fontList.firstItem;
+  ASSERT_GT(first, 1) << "the drag scrolled the list";
+  wander(mainStage.spriteLeft(thumb) + 3, mainStage.spriteTop(thumb) + 150);
+  EXPECT_EQ(fontList.firstItem, first);
+}
+
+// A region being dragged becomes the selection as a release would leave it, with its toolbar;
+// then a handle of it dragged the same way.
+TEST_F(MenuDuringADrag, ARegionOrAHandleStopsFollowingThePointer) {
+  const int bar = toolbarSprites[kToolbarBackground];
+  dragThenMenu({200, 150}, 40, 30);
+  wander(600, 450);
+  EXPECT_EQ(editorState.selection, (Rect{200, 150, 240, 180}));
+  EXPECT_EQ(editorState.mode, kModeEdit);
+  EXPECT_NE(mainStage.spriteLeft(bar), -1000) << "the region has its toolbar";
+
+  fake.menus.clear();
+  fake.movePointer(240, 180);
+  fake.advance(10);
+  ASSERT_EQ(editorState.hitZone, kZoneBottomRight);
+  dragThenMenu({240, 180}, 40, 30);
+  wander(600, 450);
+  EXPECT_EQ(editorState.selection, (Rect{200, 150, 280, 210}));
+  EXPECT_NE(mainStage.spriteLeft(bar), -1000) << "the resized region has its toolbar back";
 }
