@@ -3,6 +3,7 @@
 #include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_globals.h"
 #include "annotation/undo_history.h"
+#include "panel/font_list.h"
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
@@ -109,9 +110,11 @@ void coverTextBox() {
   placeTextBox(false, {});
 }
 
-// Only while the text tool's panel is on screen: the box belongs to it.
+// Only while the text tool's panel is on screen, the box belongs to it; and never over an open
+// drop-down list, whose rows the box, a window above every sprite, would hide and take clicks from.
 void uncoverTextBox() {
   if (editorState.currentTool != kToolText || platform().textBoxShown()) return;
   if (mainStage.spriteLeft(panelSprites[kPanelBackground]) == -1000) return;
+  if (fontListOpen()) return;
   placeTextBox(true, textBoxPlace());
 }

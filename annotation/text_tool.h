@@ -39,6 +39,6 @@ Point textBoxPlace();
 // The box is a window of its own and stands above every sprite: a sprite that must show over it
 // (a drop-down list, a tip) first covers it, putting a picture of the box in its place and hiding
 // the box; uncovering shows the box again. Both act only while the text tool is current, and
-// cover only a box that is shown, uncover only one that is hidden.
+// cover only a box that is shown, uncover only one that is hidden and not under an open list.
 void coverTextBox();
 void uncoverTextBox();

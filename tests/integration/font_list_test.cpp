@@ -208,3 +208,54 @@ TEST_F(FontList, AListWithoutRoomBelowOpensAboveTheBoxes) {
   openFontList(kSizeList);
   EXPECT_EQ(mainStage.spriteTop(panel(kPanelListBackground)), 480 - 19 - 221 + 19 + 5);
 }
+
+namespace {
+
+// A face whose name is too long for a row or the face box, as item 4 of the face list (after
+// the program's three faces), so it shows in row 4 when the list opens at the top.
+constexpr const char* kLongFace = "Noto Sans Mono CJK Bold";
+
+class LongFaceName : public FontList {
+ protected:
+  void SetUp() override {
+    fake.families.push_back(kLongFace);
+    FontList::SetUp();
+  }
+  void pointAt(int sprite) {
+    const Point c = centreOf(sprite);
+    fake.movePointer(c.x, c.y);
+    fake.advance(10);
+  }
+  bool tipShown() { return mainStage.spriteLeft(tipSprite) != kParked; }
+};
+
+}  // namespace
+
+// The tip over the face box covers the text box; the click on the box opens the list over it.
+// When the tip ends, the box must not come back over the list's rows, which it would hide and
+// take clicks from, but only once the list is closed.
+TEST_F(LongFaceName, TheTextBoxComesBackOnlyAfterTheListIsClosed) {
+  click(panel(kPanelFaceBox));
+  click(row(4));
+  click(panel(kPanelFaceBox));  // closes the list
+  ASSERT_EQ(text().face, kLongFace);
+  fake.movePointer(150, 150);  // on the picture, left of the panel
+  fake.advance(20);
+  ASSERT_TRUE(fake.textBoxVisible);
+
+  pointAt(panel(kPanelFaceBox));
+  ASSERT_TRUE(tipShown());
+  ASSERT_FALSE(fake.textBoxVisible) << "the tip stands in front of the box";
+  click(panel(kPanelFaceBox));
+  ASSERT_TRUE(fontListOpen());
+  pointAt(row(6));  // the tip ends as the pointer leaves the box
+  fake.advance(20);
+  ASSERT_FALSE(tipShown());
+  EXPECT_FALSE(fake.textBoxVisible) << "the box stands over the open list";
+
+  click(row(6));
+  EXPECT_FALSE(fake.textBoxVisible);
+  click(panel(kPanelFaceBox));  // closes the list
+  EXPECT_FALSE(fontListOpen());
+  EXPECT_TRUE(fake.textBoxVisible);
+}
