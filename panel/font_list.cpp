@@ -281,3 +281,8 @@ std::string listRowText(int row) {
   const std::vector<std::string> items = visibleItems();
   return row >= 1 && row < static_cast<int>(items.size()) ? items[static_cast<size_t>(row)] : std::string();
 }
+
+bool listRowShortened(int row) {
+  const std::string item = listRowText(row);
+  return shortenText(item, kRowShortBytes, kEllipsis) != item;
+}

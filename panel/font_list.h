@@ -37,3 +37,5 @@ void drawListRows(int hoveredRow, int selectedRow);
 int listRowOf(int sprite);
 // The full text of row 1..10; empty for a row that shows nothing.
 std::string listRowText(int row);
+// Whether row 1..10 shows its item shortened (a face name too long for the row).
+bool listRowShortened(int row);

@@ -211,7 +211,10 @@ void onEnterSprite(int sprite, int) {
   if (sprite == 0) return;
   if (const int row = listRowOf(sprite)) {
     hoveredListRow = sprite;
-    return drawListRows(row, selectedListRow());
+    drawListRows(row, selectedListRow());
+    // Also when the list scrolled under a resting pointer: the tip follows the row's new item.
+    if (listRowShortened(row)) return showTip(listRowText(row), kTipUntilEnded);
+    return endTip();
   }
   if (sprite == selectionSprite) {
     endTip();

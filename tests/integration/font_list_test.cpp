@@ -231,6 +231,31 @@ class LongFaceName : public FontList {
 
 }  // namespace
 
+TEST_F(LongFaceName, AShortenedRowShowsItsWholeNameInATipWhileThePointerIsOnIt) {
+  click(panel(kPanelFaceBox));
+  ASSERT_EQ(listRowText(4), kLongFace);
+  pointAt(row(4));
+  EXPECT_TRUE(tipShown());
+  EXPECT_EQ(editorState.tipText, kLongFace);
+  fake.advance(2000);
+  EXPECT_TRUE(tipShown()) << "it lasts while the pointer stays";
+
+  pointAt(row(5));  // "Face 1" shows whole
+  fake.advance(10);
+  EXPECT_FALSE(tipShown());
+
+  // The list scrolls under the resting pointer: the tip follows the row's new item.
+  pointAt(row(4));
+  ASSERT_TRUE(tipShown());
+  fake.turnWheel(-120);
+  ASSERT_EQ(listRowText(4), "Face 1");
+  fake.advance(20);
+  EXPECT_FALSE(tipShown());
+  fake.turnWheel(120);
+  fake.advance(20);
+  EXPECT_TRUE(tipShown());
+}
+
 // The tip over the face box covers the text box; the click on the box opens the list over it.
 // When the tip ends, the box must not come back over the list's rows, which it would hide and
 // take clicks from, but only once the list is closed.

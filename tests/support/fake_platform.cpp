@@ -82,6 +82,12 @@ void FakePlatform::release(PointerButton b, int x, int y, int keys) {
   wake();
 }
 
+void FakePlatform::turnWheel(int angleDelta, int keys) {
+  wake();
+  if (stage) stage->wheelTurned(angleDelta, keys);
+  wake();
+}
+
 int FakePlatform::popupMenu(const std::string& title, const std::vector<std::string>& items) {
   menus.push_back({title, items, pointer_});
   if (menuAnswers.empty()) return -1;

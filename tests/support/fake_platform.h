@@ -56,6 +56,7 @@ class FakePlatform : public Platform {
   void movePointer(int x, int y);
   void press(PointerButton b, int x, int y, int keys = 0);
   void release(PointerButton b, int x, int y, int keys = 0);
+  void turnWheel(int angleDelta, int keys = 0);  // 120 units a notch, positive away from the user
   int now() const { return now_; }
   bool running(const Timer& t) const { return timers_.count(&t) != 0 || dozing_.count(&t) != 0; }
 
