@@ -267,7 +267,7 @@ void onLeaveSprite(int sprite, int) {
   if (between(index, kPanelFirstWidth, kPanelFirstWidth + 4)) return showWidthItems(std::nullopt, 0, style.width);
   if (between(index, kPanelFirstSet1, kPanelFirstSet1 + 13)) return showSwatches(std::nullopt, 1, 0, style.colorIndex);
   if (between(index, kPanelFirstSet2, kPanelFirstSet2 + 6)) return showSwatches(std::nullopt, 2, 0, style.colorIndex);
-  if (index == kPanelSizeBox) return showPanelLook(index, false);
+  if (index == kPanelOk || index == kPanelSizeBox) return showPanelLook(index, false);
   if (index == kPanelFaceBox) {
     showPanelLook(index, false);
     endTip();

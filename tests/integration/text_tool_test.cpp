@@ -301,3 +301,23 @@ TEST_F(TextTool, ATipStandsInFrontOfTheBoxAndGivesItBackWhenItEnds) {
   EXPECT_TRUE(fake.textBoxVisible);
   EXPECT_EQ(fake.textBoxX, mainStage.spriteLeft(panel(kPanelBackground)) + 5);
 }
+
+TEST_F(TextTool, OkIsHighlightedOnlyWhileThePointerIsOnIt) {
+  const int ok = panel(kPanelOk);
+  auto shows = [&](bool highlighted) {
+    const PanelPictures& look = panelPictures[kPanelOk];
+    return mainStage.sprite(ok)->picture == (highlighted ? look.highlighted : look.normal);
+  };
+  const int x = mainStage.spriteLeft(ok) + 10, y = mainStage.spriteTop(ok) + 10;
+  fake.movePointer(x, y);
+  EXPECT_TRUE(shows(true)) << "hovered";
+  fake.movePointer(150, 150);
+  EXPECT_TRUE(shows(false)) << "left";
+  place(150, 160);
+  fake.press(PointerButton::Left, x, y);
+  EXPECT_TRUE(shows(false)) << "pressed";
+  fake.release(PointerButton::Left, x, y);
+  EXPECT_TRUE(shows(true)) << "clicked, the pointer still on it";
+  fake.movePointer(150, 150);
+  EXPECT_TRUE(shows(false)) << "left after the click";
+}
