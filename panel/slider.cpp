@@ -54,6 +54,8 @@ void dragKnob() {
 void buildSliderKnob() {
   const PictureBytes knob = makeIconPicture(assetPicture(Asset::SliderKnob), kRed, kKnobSide, kKnobSide, 0, 0);
   mainStage.setSpritePicture(sprite(kPanelKnob), knob, kRed);
+  // The hole shows the track through it, but users grab a knob by its middle.
+  mainStage.setSpriteCatchesWholeBox(sprite(kPanelKnob), true);
 }
 
 void showSlider(int x, int y) {

@@ -13,7 +13,8 @@
 // sliderTimer's period while the knob is dragged; 0 stops it.
 inline constexpr int kSliderKnobDrag = 3;
 
-// Start-up: the knob's picture, its ring keyed out of red so the hole lets the track through.
+// Start-up: the knob's picture, its ring keyed out of red so the hole lets the track through;
+// the hole still catches the pointer.
 void buildSliderKnob();
 // The slider with its track's top-left at (x, y), the knob at the value and the track filled.
 void showSlider(int x, int y);

@@ -293,6 +293,10 @@ void SpriteStage::setSpriteLayer(int id, int layer) {
   insertInOrder(id);
 }
 
+void SpriteStage::setSpriteCatchesWholeBox(int id, bool whole) {
+  if (Sprite* s = find(id)) s->catchesWholeBox = whole;
+}
+
 void SpriteStage::moveSprite(int id, int x, int y) {
   Sprite* s = find(id);
   if (!s || (s->x == x && s->y == y)) return;
@@ -338,7 +342,9 @@ bool SpriteStage::pixelTransparentAt(const Sprite& s, int x, int y) const {
 int SpriteStage::hitTest(int x, int y) const {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const Sprite& s = *find(*it);
-    if (s.shownWidth > 0 && s.shownHeight > 0 && s.box().contains(x, y) && !pixelTransparentAt(s, x, y)) return s.id;
+    if (s.shownWidth > 0 && s.shownHeight > 0 && s.box().contains(x, y) &&
+        (s.catchesWholeBox || !pixelTransparentAt(s, x, y)))
+      return s.id;
   }
   return 0;
 }

@@ -49,6 +49,7 @@ struct Sprite {
   PictureBytes picture;                   // 24/32-bit BMP bytes, or empty
   std::optional<BmpInfo> info;            // header of picture, when it is one we can paint
   std::optional<uint32_t> transparent;    // COLORREF of pixels neither painted nor hit
+  bool catchesWholeBox = false;           // its transparent pixels are hit too (still not painted)
   int transparency = 0;                   // percent, 0 opaque .. 100 invisible
   uint32_t tintColor = 0;                 // COLORREF
   int tintPercent = 0;                    // 0 = no tint, at most 100
@@ -94,6 +95,9 @@ class SpriteStage {
   // transparent colour is matched against the picture's own pixels. No copy is made.
   void setSpriteBrightness(int id, int percent);
   void setSpriteLayer(int id, int layer);
+  // Whether the pointer hits the sprite anywhere in its box, its transparent pixels included: for
+  // a ring that users aim at the middle of. Painting is unchanged.
+  void setSpriteCatchesWholeBox(int id, bool whole);
   void moveSprite(int id, int x, int y);
   void setSpriteZoom(int id, int zoomX, std::optional<int> zoomY = std::nullopt);
   int spriteLeft(int id) const;
@@ -110,7 +114,8 @@ class SpriteStage {
   PictureBytes captureStage(int x, int y, int width, int height, std::optional<uint32_t> background = std::nullopt) const;
   void setStageBackground(const PictureBytes& picture);
 
-  // The topmost sprite whose picture covers (x, y) with a pixel that is not transparent; 0 if none.
+  // The topmost sprite whose picture covers (x, y) with a pixel that is not transparent (or with
+  // any pixel, for a sprite that catches its whole box); 0 if none.
   int hitTest(int x, int y) const;
 
   // Pointer input from the platform, in stage pixels. Stage-level events are raised before

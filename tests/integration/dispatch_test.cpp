@@ -15,6 +15,7 @@
 #include "capture/selection_frame.h"
 #include "fake_platform.h"
 #include "panel/panel.h"
+#include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/pointer_dispatch.h"
@@ -235,4 +236,22 @@ TEST_F(Dispatch, TheCopyButtonPutsThePictureOnTheClipboard) {
   EXPECT_EQ(fake.clipboardSets, 1);
   EXPECT_FALSE(fake.clipboard.empty());
   EXPECT_TRUE(fake.captureWindowDestroyed);
+}
+
+// The knob is a ring whose hole shows the track; a press anywhere on it, its middle included,
+// grabs it, and the drag sets the value.
+TEST_F(Dispatch, TheBlurKnobIsGrabbedByItsMiddle) {
+  click(button(kToolMosaic));
+  const int knob = panel(kPanelKnob);
+  const Point middle = centreOf(knob);
+  fake.press(PointerButton::Left, middle.x, middle.y);
+  EXPECT_EQ(sliderTimer.period(), kSliderKnobDrag);
+  fake.movePointer(middle.x + 48, middle.y);
+  fake.advance(10);
+  fake.release(PointerButton::Left, middle.x + 48, middle.y);
+  EXPECT_EQ(sliderTimer.period(), 0);
+  // The middle stood 17 pixels along the track: now 65, where 2 + floor(65 * 23 / 110) = 15,
+  // and the knob follows with its middle under the pointer again.
+  EXPECT_EQ(blurSlider.value, 15);
+  EXPECT_EQ(centreOf(knob).x, middle.x + 48);
 }

@@ -146,6 +146,14 @@ TEST(SpriteStage, HitTestingHonoursTransparentColourNotTransparency) {
   const int empty = stage.createSprite(0, 0);
   EXPECT_EQ(stage.spriteWidth(empty), 0);
   EXPECT_EQ(stage.hitTest(0, 0), below) << "a sprite without a picture catches nothing";
+
+  // A ring that catches its whole box still shows what lies below through its hole.
+  stage.setSpriteTransparency(above, 0);
+  stage.setSpriteCatchesWholeBox(above, true);
+  EXPECT_EQ(stage.hitTest(3, 3), above) << "the hole catches the press";
+  EXPECT_EQ(stage.hitTest(5, 5), below) << "the box ends where it did";
+  stage.paintDirty();
+  EXPECT_EQ(stage.frame()[3 * stage.frameStride() + 3], frameWord(kBlue)) << "the hole is still not painted";
 }
 
 TEST(SpriteStage, PointerEventsComeInOrder) {
