@@ -7,7 +7,9 @@
 #include "state/state_words.h"
 #include "capture/selection_frame.h"
 #include "overlay/tip.h"
+#include "panel/panel.h"
 #include "toolbar/toolbar.h"
+#include "ui/platform.h"
 
 namespace {
 
@@ -21,6 +23,19 @@ void togglePanel() {
     e.panelOpen = 1;
     e.lastTool = e.currentTool;
   }
+}
+
+// The edit stage turns the snapshot, whatever its depth, into 32-bit BMPs of the selection's
+// exact size, which is the form the surface images are loaded from.
+bool loadSurfaceImages(int width, int height) {
+  editStage.moveControl(std::nullopt, std::nullopt, width, height);
+  editStage.setStageBackground(newestSnapshot(undoHistory));
+  const int w = editStage.width(), h = editStage.height();
+  if (!workImage.loadFromPicture(editStage.captureStage(0, 0, w, h))) return false;
+  if (!baseImage.loadFromPicture(editStage.captureStage(0, 0, w, h))) return false;
+  if (!workGraphics.fromImage(workImage)) return false;
+  workGraphics.setSmoothingMode(kSmoothingAntiAlias);
+  return true;
 }
 
 }  // namespace
@@ -50,20 +65,18 @@ void enterEditing(bool choosingTool) {
   prepareSurface();
 }
 
-// The edit stage turns the snapshot, whatever its depth, into 32-bit BMPs of the selection's
-// exact size, which is the form the surface images are loaded from.
 void prepareSurface() {
   if (editorState.surfaceState != kSurfaceMustPrepare) return;
   hideTip();
   const Rect& s = editorState.selection;
-  editStage.moveControl(std::nullopt, std::nullopt, s.right - s.left + 1, s.bottom - s.top + 1);
-  editStage.setStageBackground(newestSnapshot(undoHistory));
-  const int width = editStage.width(), height = editStage.height();
-  if (!workImage.loadFromPicture(editStage.captureStage(0, 0, width, height))) return;
-  if (!baseImage.loadFromPicture(editStage.captureStage(0, 0, width, height))) return;
-  if (!workGraphics.fromImage(workImage)) return;
-  workGraphics.setSmoothingMode(kSmoothingAntiAlias);
-  editorState.surfaceState = kSurfacePrepared;
+  const int width = s.right - s.left + 1, height = s.bottom - s.top + 1;
+  const bool notice = static_cast<long long>(width) * height >= kLoadingNoticeFromPixels;
+  if (notice) {
+    showLoadingNotice();
+    platform().showStageNow();
+  }
+  if (loadSurfaceImages(width, height)) editorState.surfaceState = kSurfacePrepared;
+  if (notice) hideLoadingNotice();
 }
 
 void reloadSurface() {

@@ -17,6 +17,13 @@ inline constexpr int kSurfaceRectChanged = 1;  // the selection rectangle change
 inline constexpr int kSurfacePrepared = 9;     // the surface holds the newest snapshot
 inline constexpr int kSurfaceMustPrepare = 10; // enterEditing found it stale; prepareSurface acts on this only
 
+// Selections from a whole 1920 x 1080 screen's pixels on take a frame or more to prepare (some
+// 9 ns of processor time a pixel here: 19 ms at 1920 x 1080, 75 ms at 3840 x 2160), long enough
+// for the loading notice to be seen. Below, it would only flicker, and the frame that shows it
+// would add up to a quarter to the wait of a small selection (on Xvfb 0.1 to 0.5 ms against
+// some 2 ms at 400 x 300).
+inline constexpr long long kLoadingNoticeFromPixels = 1920LL * 1080;
+
 // Appends the picture unless the newest entry has the same bytes, so re-encoding an unchanged
 // surface adds nothing. The entry shares the caller's immutable buffer, which is as good as a copy.
 void pushSnapshot(UndoHistory& history, const PictureBytes& picture);
@@ -40,6 +47,8 @@ void enterEditing(bool choosingTool = true);
 // Loads workImage and baseImage from the newest snapshot through the edit stage and puts
 // workGraphics on workImage; only when surfaceState is kSurfaceMustPrepare. Leaves surfaceState
 // at kSurfaceMustPrepare when the surface cannot be loaded, so the next entry tries again.
+// For a selection of at least kLoadingNoticeFromPixels the loading notice is on the screen
+// meanwhile.
 void prepareSurface();
 
 // After an undo: baseImage from the new newest snapshot, drawn over workImage.

@@ -1,13 +1,15 @@
 // One step of a stroke on a selection covering the whole screen, from the pointer's move to the
 // composed frame: the rectangle (a shape redrawn at every step) and the pen (a segment added),
 // repainting what changed or, for comparison, redrawing and re-encoding the whole picture as
-// the simplest form of the rule does; and a whole short stroke, press to release, whose end
-// encodes the picture for the undo history. Counter: pixels repainted per step.
+// the simplest form of the rule does; a whole short stroke, press to release, whose end
+// encodes the picture for the undo history; and the surface prepared when a tool is first
+// chosen. Counters: pixels repainted per step; whether the loading notice was shown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "annotation/drawing_engine.h"
+#include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "bench_pictures.h"
 #include "fake_platform.h"
@@ -79,6 +81,21 @@ void shortStroke(benchmark::State& state) {
   }
 }
 
+// The drawing surface prepared for a selection covering the whole w x h screen, as choosing a
+// tool first does: the unannotated picture turned into the two surface images. This is the
+// wait the loading notice covers; selections below kLoadingNoticeFromPixels go without it.
+void prepareSurfaceOnce(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Program p(w, h, 1);
+  const int shownBefore = p.fake.stageShownNow;
+  for (auto _ : state) {
+    editorState.surfaceState = kSurfaceMustPrepare;
+    prepareSurface();
+    p.paint();
+  }
+  state.counters["notice"] = static_cast<double>(p.fake.stageShownNow - shownBefore) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 // Arguments: screen width, height, tool (1 rectangle, 3 pen), whole-picture redraw (0 or 1).
@@ -87,3 +104,6 @@ BENCHMARK(strokeStep)
     ->Args({3840, 2160, 1, 0})->Args({3840, 2160, 1, 1})->Args({3840, 2160, 3, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(shortStroke)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(prepareSurfaceOnce)
+    ->Args({320, 200})->Args({640, 400})->Args({800, 600})->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);

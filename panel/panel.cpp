@@ -7,6 +7,7 @@
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "toolbar/picture_helpers.h"
+#include "toolbar/toolbar.h"
 #include "ui/platform.h"
 
 namespace {
@@ -21,6 +22,10 @@ constexpr const char* kLoadingText = "工具正在载入";
 constexpr const char* kBlurLabel = "模糊度";
 constexpr int kSliderX = 57;  // the slider's track in the mosaic's panel, right of the label
 constexpr int kSliderY = 37;
+// The loading notice, 22 pixels high, stands 5 below the toolbar, unless those 27 pixels would
+// reach the screen's bottom: then 27 above the bar's top, 5 clear of it.
+constexpr int kNoticeGap = 5;
+constexpr int kNoticeBelow = 27;
 
 // Each tool's panel starts near its own toolbar button; tools with fewer controls are lower.
 struct ToolPanel {
@@ -114,6 +119,16 @@ void buildLoadingNotice() {
                              makeTextPicture(&box, kWhite, kBlack, &font, kLoadingText, 87, 22, 4, 1, 0), kRed);
   park(kPanelLoading);
 }
+
+void showLoadingNotice() {
+  const int bar = toolbarSprites[kToolbarBackground];
+  const int left = mainStage.spriteLeft(bar), top = mainStage.spriteTop(bar);
+  const int bottom = top + mainStage.spriteHeight(bar);
+  const int y = bottom + kNoticeBelow >= platform().screenHeight() ? top - kNoticeBelow : bottom + kNoticeGap;
+  mainStage.moveSprite(sprite(kPanelLoading), left, y);
+}
+
+void hideLoadingNotice() { park(kPanelLoading); }
 
 void showPanel(int anchorX, int anchorY, int tool) {
   if (tool < 1 || tool > 8 || editorState.panelOpen == 0) {

@@ -41,6 +41,10 @@ inline constexpr int kPanelTextSubstitute = 49; // stands in for the text box wh
 void buildPanel();
 // The loading notice's picture ("工具正在载入"), parked; made once the first frame is on screen.
 void buildLoadingNotice();
+// The notice at the toolbar's left edge, 5 pixels below it, or 27 above its top where it would
+// reach the screen's bottom; hiding parks it again.
+void showLoadingNotice();
+void hideLoadingNotice();
 // The tool's panel below or above the toolbar whose background's lower-left corner is
 // (anchorX, anchorY); hides the panel instead for tool 0 or while editorState.panelOpen is 0.
 void showPanel(int anchorX, int anchorY, int tool);

@@ -129,6 +129,10 @@ class Platform {
   virtual void wakeTimer(Timer& timer) = 0;
   // Runs the events already queued, then returns.
   virtual void processPendingEvents() = 0;
+  // Puts what the capture stage changed on the screen at once, rather than when the event loop
+  // next runs, and returns: for a notice that must be seen before slow work on the UI thread.
+  // No input or timer is handled meanwhile, so the caller's state cannot change under it.
+  virtual void showStageNow() = 0;
 
   // A popup menu at the pointer; items of "-" are separators. Returns the chosen item's index,
   // or -1 when the menu was dismissed.

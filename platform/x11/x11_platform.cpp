@@ -451,6 +451,13 @@ void X11Platform::wakeTimer(Timer& timer) {
 
 void X11Platform::processPendingEvents() { QCoreApplication::processEvents(); }
 
+// Composed and sent to the server now: the event loop, which would otherwise do both, is busy
+// until the slow work the caller is about to start is done.
+void X11Platform::showStageNow() {
+  window_->presentDirty();
+  xFlush(xDisplay());
+}
+
 int X11Platform::popupMenu(const std::string& title, const std::vector<std::string>& items) {
   QMenu menu(QString::fromStdString(title));
   std::vector<QAction*> actions;

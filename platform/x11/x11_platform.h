@@ -96,6 +96,7 @@ class X11Platform : public Platform {
   void dozeTimer(Timer& timer) override;
   void wakeTimer(Timer& timer) override;
   void processPendingEvents() override;
+  void showStageNow() override;
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
   // x11_output.cpp: the save dialog, the desktop folder and the clipboard.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "annotation/undo_history.h"
@@ -254,4 +255,47 @@ TEST_F(Dispatch, TheBlurKnobIsGrabbedByItsMiddle) {
   // and the knob follows with its middle under the pointer again.
   EXPECT_EQ(blurSlider.value, 15);
   EXPECT_EQ(centreOf(knob).x, middle.x + 48);
+}
+
+// Preparing the drawing surface for a large selection takes long enough to see: the loading
+// notice is put on the screen beside the toolbar before the work starts and goes after it. A
+// small selection is prepared without it.
+TEST(LoadingNotice, ShowsWhileALargeSelectionIsPrepared) {
+  struct Case {
+    const char* what;
+    Rect region;
+    bool shown;
+    int belowBar;  // the notice's top relative to the bar's bottom, when shown
+  };
+  const Case cases[] = {
+      {"a 1920 x 1080 region, the notice 5 below the bar", {0, 0, 1919, 1079}, true, 5},
+      {"the same size, the bar too low for the notice below it", {0, 1200 - 1080 - 40, 1919, 1200 - 41}, true, -30 - 27},
+      {"a region a row short of that size", {0, 0, 1919, 1078}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fake;
+    fake.width = 2000;
+    fake.height = 1200;
+    fake.screen = solidBmp(2000, 1200, rgb(200, 150, 100));
+    startProgram();
+    fake.press(PointerButton::Left, c.region.left, c.region.top);
+    fake.release(PointerButton::Left, c.region.right, c.region.bottom);
+    fake.advance(10);
+    const int bar = toolbarSprites[kToolbarBackground], notice = panelSprites[kPanelLoading];
+    ASSERT_EQ(mainStage.spriteTop(bar), c.region.bottom + 5) << "the bar below the region";
+    std::optional<Point> shownAt;
+    fake.whileStageShownNow = [&] { shownAt = Point{mainStage.spriteLeft(notice), mainStage.spriteTop(notice)}; };
+    const int rectangle = toolbarSprites[0];
+    const int x = mainStage.spriteLeft(rectangle) + 5, y = mainStage.spriteTop(rectangle) + 5;
+    fake.press(PointerButton::Left, x, y);
+    fake.release(PointerButton::Left, x, y);
+    EXPECT_EQ(editorState.surfaceState, kSurfacePrepared);
+    EXPECT_EQ(mainStage.spriteLeft(notice), kParked) << "gone once the surface is ready";
+    ASSERT_EQ(shownAt.has_value(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(shownAt->x, mainStage.spriteLeft(bar));
+    EXPECT_EQ(shownAt->y, mainStage.spriteTop(bar) + 30 + c.belowBar);
+    EXPECT_EQ(mainStage.spriteWidth(notice), 87) << "its picture is built";
+  }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <utility>
 #include <map>
 #include <optional>
@@ -96,6 +97,13 @@ class FakePlatform : public Platform {
   void wakeTimer(Timer& t) override;
   bool dozing(const Timer& t) const { return dozing_.count(&t) != 0; }
   void processPendingEvents() override {}
+  // What the stage shows is always up to date here; the test may look at it at this moment.
+  void showStageNow() override {
+    ++stageShownNow;
+    if (whileStageShownNow) whileStageShownNow();
+  }
+  int stageShownNow = 0;
+  std::function<void()> whileStageShownNow;
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override {
     messages.push_back({text, title, icon});
