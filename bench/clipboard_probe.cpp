@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <poll.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -89,6 +88,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   X11Platform platform;
+  platform.setClipboardServerProgram(ORVEX_BINARY);
   setPlatform(&platform);
   const PictureBytes bmp = picture(platform.screenWidth(), platform.screenHeight());
   SpriteStage stage;
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   std::printf("windows_gone_ms=%.1f program_end_ms=%.1f first_paste_ms=%.1f paste_ms=%.1f\n", gone, end, first, second);
   // Another client takes the clipboard: the child ends.
   std::system("printf x | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &");
-  if (platform.clipboardServer() > 0) waitpid(platform.clipboardServer(), nullptr, 0);
+  while (platform.clipboardServer() > 0 && !platform.reapClipboardServer()) poll(nullptr, 0, 10);
   setPlatform(nullptr);
   return 0;
 }
