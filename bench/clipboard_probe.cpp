@@ -4,21 +4,25 @@
 // ("windows_gone_ms") and until the program would exit ("program_end_ms"). Then xclip pastes the
 // PNG: the first paste right away (it may wait for the encoding in the clipboard's child), then a
 // second one. Prints one line of key=value pairs.
+// `clipboard_probe --root-picture` only lays that picture on the root window, for the whole
+// program to capture a desktop whose PNG is of a realistic size, and ends.
 #include <QApplication>
 #include <QTimer>
 #include <poll.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "output/encoders.h"
 #include "platform/x11/x11_platform.h"
 #include "ui/sprite_stage.h"
 
 #include <X11/Xlib.h>  // last: its macros clash with Qt's names
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -43,6 +47,34 @@ PictureBytes picture(int width, int height) {
   return p;
 }
 
+// The root window's background, kept after this client ends.
+int layRootPicture() {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return 1;
+  const int screen = DefaultScreen(dpy);
+  const int width = DisplayWidth(dpy, screen), height = DisplayHeight(dpy, screen);
+  const PictureBytes bmp = picture(width, height);
+  const auto info = readBmpInfo(bmp);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* px = bmp.data() + info->rowOffset(y) + static_cast<size_t>(x) * 3;
+      pixels[static_cast<size_t>(y) * width + x] = px[0] | px[1] << 8 | px[2] << 16;
+    }
+  const Window root = RootWindow(dpy, screen);
+  const Pixmap pixmap = XCreatePixmap(dpy, root, width, height, DefaultDepth(dpy, screen));
+  XImage* image = XCreateImage(dpy, DefaultVisual(dpy, screen), DefaultDepth(dpy, screen), ZPixmap, 0,
+                               reinterpret_cast<char*>(pixels.data()), width, height, 32, 0);
+  XPutImage(dpy, pixmap, DefaultGC(dpy, screen), image, 0, 0, 0, 0, width, height);
+  image->data = nullptr;  // the vector owns the pixels
+  XDestroyImage(image);
+  XSetWindowBackgroundPixmap(dpy, root, pixmap);
+  XClearWindow(dpy, root);
+  XSetCloseDownMode(dpy, RetainPermanent);
+  XCloseDisplay(dpy);
+  return 0;
+}
+
 double timedPaste() {
   const auto t = Clock::now();
   if (std::system("xclip -o -selection clipboard -t image/png > /dev/null") != 0) return -1;
@@ -52,9 +84,11 @@ double timedPaste() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--root-picture") return layRootPicture();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   X11Platform platform;
+  platform.setClipboardServerProgram(ORVEX_BINARY);
   setPlatform(&platform);
   const PictureBytes bmp = picture(platform.screenWidth(), platform.screenHeight());
   SpriteStage stage;
@@ -105,7 +139,7 @@ int main(int argc, char** argv) {
   std::printf("windows_gone_ms=%.1f program_end_ms=%.1f first_paste_ms=%.1f paste_ms=%.1f\n", gone, end, first, second);
   // Another client takes the clipboard: the child ends.
   std::system("printf x | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &");
-  if (platform.clipboardServer() > 0) waitpid(platform.clipboardServer(), nullptr, 0);
+  while (platform.clipboardServer() > 0 && !platform.reapClipboardServer()) poll(nullptr, 0, 10);
   setPlatform(nullptr);
   return 0;
 }

@@ -5,30 +5,79 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <string>
+#include <string_view>
 #include <utility>
+
+extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 // A requestor that stops fetching the pieces of a transfer is given up after this long.
 constexpr auto kStalledTransfer = std::chrono::seconds(15);
+// The server's end of the hand-over: the first descriptor after the standard three.
+constexpr int kServerSocket = 3;
+// Bounds on what the hand-over may announce, so that garbage cannot make the server allocate
+// without end: more than a few formats, long names or pictures larger than the largest BMP
+// (32768 x 32768 at 32 bits) are refused.
+constexpr uint32_t kMaxFormats = 64;
+constexpr uint32_t kMaxTypeLength = 256;
+constexpr uint64_t kMaxFormatBytes = uint64_t{1} << 32;
 
 int ignoreError(Display*, XErrorEvent*) { return 0; }
 int connectionGone(Display*) { _exit(0); }
 
-void tellParent(int& fd, char what) {
-  if (fd < 0) return;
+bool readAll(int fd, void* into, size_t n) {
+  auto* p = static_cast<uint8_t*>(into);
+  while (n > 0) {
+    const ssize_t got = read(fd, p, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// MSG_NOSIGNAL: a server that has gone is a failed send, not a SIGPIPE for the whole program.
+bool sendAll(int fd, const void* from, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(from);
+  while (n > 0) {
+    const ssize_t sent = send(fd, p, n, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    p += sent;
+    n -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+void answerProgram(int fd, char what) {
   while (write(fd, &what, 1) < 0 && errno == EINTR) {}
-  close(fd);
-  fd = -1;
+}
+
+std::optional<std::vector<std::string>> receiveTypes(int fd) {
+  uint32_t count = 0;
+  if (!readAll(fd, &count, sizeof count) || count == 0 || count > kMaxFormats) return std::nullopt;
+  std::vector<std::string> types(count);
+  for (std::string& type : types) {
+    uint32_t length = 0;
+    if (!readAll(fd, &length, sizeof length) || length == 0 || length > kMaxTypeLength) return std::nullopt;
+    type.resize(length);
+    if (!readAll(fd, type.data(), length)) return std::nullopt;
+  }
+  return types;
 }
 
 struct Transfer {
@@ -40,7 +89,7 @@ struct Transfer {
 
 class Server {
  public:
-  Server(Display* dpy, std::vector<ClipboardFormat> formats) : dpy_(dpy), formats_(std::move(formats)) {
+  Server(Display* dpy, std::vector<std::string> types) : dpy_(dpy), types_(std::move(types)) {
     auto atom = [dpy](const char* name) { return XInternAtom(dpy, name, False); };
     clipboard_ = atom("CLIPBOARD");
     manager_ = atom("CLIPBOARD_MANAGER");
@@ -51,9 +100,8 @@ class Server {
     incr_ = atom("INCR");
     saveTargets_ = atom("SAVE_TARGETS");
     saveProperty_ = atom("_ORVEX_SAVE_TARGETS");
-    for (const ClipboardFormat& f : formats_) formatAtoms_.push_back(atom(f.mimeType.c_str()));
-    bytes_.resize(formats_.size());
-    made_.resize(formats_.size(), false);
+    for (const std::string& type : types_) formatAtoms_.push_back(atom(type.c_str()));
+    bytes_.resize(types_.size());
     // Xlib allows larger requests through BIG-REQUESTS, but receivers expect pieces of the
     // classic size.
     piece_ = static_cast<size_t>(std::max(XMaxRequestSize(dpy) * 4 - 256, 4096L));
@@ -67,12 +115,25 @@ class Server {
     return XGetSelectionOwner(dpy_, clipboard_) == window_;
   }
 
-  // Makes every format's bytes now, so the first paste does not wait for them, then asks a
-  // clipboard manager, if one runs, to keep a copy.
-  void prepare() {
-    for (size_t i = 0; i < formats_.size(); ++i) bytesOf(i);
+  // Each format's bytes, in order, as the program sends them. A format cut short (the program
+  // ended in the middle) stays empty and is not offered. False when nothing at all arrived.
+  bool receive(int fd) {
+    for (std::vector<uint8_t>& bytes : bytes_) {
+      uint64_t size = 0;
+      if (!readAll(fd, &size, sizeof size) || size > kMaxFormatBytes) break;
+      bytes.resize(size);
+      if (!readAll(fd, bytes.data(), bytes.size())) {
+        std::vector<uint8_t>().swap(bytes);
+        break;
+      }
+    }
+    return std::any_of(bytes_.begin(), bytes_.end(), [](const auto& b) { return !b.empty(); });
+  }
+
+  // Asks a clipboard manager, if one runs, to keep a copy.
+  void askManagerToSave() {
     if (XGetSelectionOwner(dpy_, manager_) == None) return;
-    std::vector<Atom> saved = formatAtoms_;
+    const std::vector<Atom> saved = offeredAtoms();
     XChangeProperty(dpy_, window_, saveProperty_, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(saved.data()), static_cast<int>(saved.size()));
     XConvertSelection(dpy_, manager_, saveTargets_, saveProperty_, window_, time_);
@@ -104,12 +165,11 @@ class Server {
     return e.xproperty.time;
   }
 
-  const std::vector<uint8_t>& bytesOf(size_t i) {
-    if (!made_[i]) {
-      bytes_[i] = formats_[i].make();
-      made_[i] = true;
-    }
-    return bytes_[i];
+  std::vector<Atom> offeredAtoms() const {
+    std::vector<Atom> offered;
+    for (size_t i = 0; i < formatAtoms_.size(); ++i)
+      if (!bytes_[i].empty()) offered.push_back(formatAtoms_[i]);
+    return offered;
   }
 
   void handle(XEvent& e) {
@@ -177,7 +237,8 @@ class Server {
   bool convert(Window requestor, Atom target, Atom property) {
     if (target == targets_) {
       std::vector<Atom> list{targets_, timestamp_, multiple_};
-      list.insert(list.end(), formatAtoms_.begin(), formatAtoms_.end());
+      const std::vector<Atom> offered = offeredAtoms();
+      list.insert(list.end(), offered.begin(), offered.end());
       XChangeProperty(dpy_, requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
       return true;
@@ -190,7 +251,7 @@ class Server {
     }
     for (size_t i = 0; i < formatAtoms_.size(); ++i) {
       if (formatAtoms_[i] != target) continue;
-      const std::vector<uint8_t>& bytes = bytesOf(i);
+      const std::vector<uint8_t>& bytes = bytes_[i];
       if (bytes.empty()) return false;
       if (bytes.size() <= piece_) {
         XChangeProperty(dpy_, requestor, property, target, 8, PropModeReplace, bytes.data(), static_cast<int>(bytes.size()));
@@ -231,10 +292,9 @@ class Server {
   }
 
   Display* dpy_;
-  std::vector<ClipboardFormat> formats_;
+  std::vector<std::string> types_;
   std::vector<Atom> formatAtoms_;
-  std::vector<std::vector<uint8_t>> bytes_;
-  std::vector<bool> made_;
+  std::vector<std::vector<uint8_t>> bytes_;  // by format; empty until received, or cut short
   Window window_ = None;
   Time time_ = CurrentTime;
   size_t piece_ = 4096;
@@ -244,52 +304,90 @@ class Server {
   bool saved_ = false;
 };
 
-}  // namespace
-
-int serveClipboard(std::vector<ClipboardFormat> formats, int readyFd) {
-  Display* dpy = XOpenDisplay(nullptr);
+// The serving process's whole life. Its standard descriptors lead nowhere and it has a session
+// of its own; the program's signal handlers and X handlers are not here, so the ones it needs are
+// set first.
+int serve(int fd) {
+  signal(SIGHUP, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(ignoreError);
+  XSetIOErrorHandler(connectionGone);
+  std::optional<std::vector<std::string>> types = receiveTypes(fd);
+  Display* dpy = types ? XOpenDisplay(nullptr) : nullptr;
   if (!dpy) {
-    tellParent(readyFd, 'F');
+    answerProgram(fd, kServerGaveUp);
     return 1;
   }
-  Server server(dpy, std::move(formats));
+  Server server(dpy, std::move(*types));
   if (!server.takeClipboard()) {
-    tellParent(readyFd, 'F');
+    answerProgram(fd, kServerGaveUp);
     XCloseDisplay(dpy);
     return 1;
   }
-  tellParent(readyFd, 'R');
-  server.prepare();
+  answerProgram(fd, kServerOwnsClipboard);
+  const bool received = server.receive(fd);
+  close(fd);
+  if (!received) {
+    XCloseDisplay(dpy);
+    return 1;
+  }
+  server.askManagerToSave();
   server.run();
   XCloseDisplay(dpy);
   return 0;
 }
 
-ClipboardServer startClipboardServer(std::vector<ClipboardFormat> formats) {
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return {};
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(ready[0]);
-    close(ready[1]);
-    return {};
+}  // namespace
+
+std::optional<int> serveClipboardIfAsked(int argc, char** argv) {
+  if (argc != 2 || std::string_view(argv[1]) != kServeClipboardArgument) return std::nullopt;
+  // Typed by a user, the argument finds no hand-over here.
+  struct stat st {};
+  if (fstat(kServerSocket, &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
+  return serve(kServerSocket);
+}
+
+pid_t startClipboardServer(const std::string& program, int serverEnd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, serverEnd, kServerSocket);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, 0, 1);
+  posix_spawn_file_actions_adddup2(&actions, 0, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, kServerSocket + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Nothing of the program's signal state carries over: no blocked signal, no ignored one.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // The binary's own name for a process list to show, rather than /proc/self/exe.
+  char* resolved = realpath(program.c_str(), nullptr);
+  std::string name = resolved ? resolved : program;
+  free(resolved);
+  std::string argument = kServeClipboardArgument;
+  char* argv[] = {name.data(), argument.data(), nullptr};
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+bool sendClipboardTypes(int socket, const std::vector<std::string>& mimeTypes) {
+  const auto count = static_cast<uint32_t>(mimeTypes.size());
+  bool sent = sendAll(socket, &count, sizeof count);
+  for (const std::string& type : mimeTypes) {
+    const auto length = static_cast<uint32_t>(type.size());
+    sent = sent && sendAll(socket, &length, sizeof length) && sendAll(socket, type.data(), length);
   }
-  if (pid == 0) {
-    // The child: a session of its own (the terminal's hang-up does not end the copy), no
-    // descriptor of the parent's but the pipe (a shell reading the program's output sees its end
-    // when the program ends), and the process's X handlers replaced by ones that end it quietly.
-    setsid();
-    signal(SIGHUP, SIG_IGN);
-    signal(SIGPIPE, SIG_IGN);
-    const int fd = dup2(ready[1], 3) == 3 ? 3 : -1;
-    close_range(4, ~0U, 0);
-    const int null = open("/dev/null", O_RDWR);
-    for (int i = 0; i < 3; ++i) dup2(null, i);
-    if (null > 2) close(null);
-    XSetErrorHandler(ignoreError);
-    XSetIOErrorHandler(connectionGone);
-    _exit(serveClipboard(std::move(formats), fd));
-  }
-  close(ready[1]);
-  return {pid, ready[0]};
+  return sent;
+}
+
+bool sendClipboardBytes(int socket, const std::vector<uint8_t>& bytes) {
+  const uint64_t size = bytes.size();
+  return sendAll(socket, &size, sizeof size) && sendAll(socket, bytes.data(), bytes.size());
 }

@@ -3,12 +3,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QTimer>
-#include <unistd.h>
+#include <sys/wait.h>
 
-#include "platform/x11/clipboard_server.h"
+#include "platform/x11/clipboard_handover.h"
 #include "platform/x11/save_names.h"
 #include "platform/x11/x11_platform.h"
 
@@ -53,27 +51,28 @@ std::string X11Platform::desktopFolder() const {
   return QDir::cleanPath(folder).toStdString();
 }
 
-namespace {
-constexpr int kClipboardAnswerMs = 3000;
-}  // namespace
-
-// The child owns the clipboard from its first answer on; until then the program stays, so the
-// contents are never without an owner between the program's end and the child's start.
+// The server owns the clipboard from its answer on; until then, and until it has every byte, the
+// program stays, so the contents are never without an owner between the program's end and the
+// server's start.
 void X11Platform::setClipboard(std::vector<ClipboardFormat> formats) {
-  const ClipboardServer server = startClipboardServer(std::move(formats));
-  if (server.pid < 0) return;
-  clipboardServer_ = server.pid;
+  if (!clipboardWork_) clipboardWork_ = std::make_unique<QObject>();
   holdProgram();
-  // The hold ends with the child's answer, or after kClipboardAnswerMs from a child that hangs
-  // (an X server that does not answer it): the program is not kept waiting for ever.
-  auto* notifier = new QSocketNotifier(server.readyFd, QSocketNotifier::Read);
-  auto done = [this, notifier, fd = server.readyFd] {
-    if (!notifier->isEnabled()) return;
-    notifier->setEnabled(false);
-    notifier->deleteLater();
-    ::close(fd);
-    releaseProgram();
+  auto started = [this](pid_t pid) {
+    clipboardServer_ = pid;
+    clipboardServerStatus_.reset();
+    // Where the kernel cannot watch it, a server that ends before the program does stays a
+    // zombie until the program ends.
+    reapWhenEnded(pid, clipboardWork_.get(), [this, pid](int status) {
+      if (pid == clipboardServer_) clipboardServerStatus_ = status;
+    });
   };
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, done);
-  QTimer::singleShot(kClipboardAnswerMs, notifier, done);
+  new ClipboardHandOver(clipboardServerProgram_, std::move(formats), started, [this] { releaseProgram(); },
+                        clipboardWork_.get());
+}
+
+std::optional<int> X11Platform::reapClipboardServer() {
+  int status = 0;
+  if (!clipboardServerStatus_ && clipboardServer_ > 0 && waitpid(clipboardServer_, &status, WNOHANG) == clipboardServer_)
+    clipboardServerStatus_ = status;
+  return clipboardServerStatus_;
 }

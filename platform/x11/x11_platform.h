@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,8 +105,14 @@ class X11Platform : public Platform {
   std::optional<std::string> saveFileDialog(const SaveDialogSettings& settings) override;
   std::string desktopFolder() const override;
   void setClipboard(std::vector<ClipboardFormat> formats) override;
-  // The child serving the newest clipboard contents; -1 before a copy.
+  // The child serving the newest clipboard contents; -1 until a copy's server has started.
   pid_t clipboardServer() const { return clipboardServer_; }
+  // That child's wait status once it has ended (reaped here when the event loop has not done it
+  // yet); nullopt while it serves, and before a copy.
+  std::optional<int> reapClipboardServer();
+  // The binary whose serving mode serves the clipboard: this program's own, unless the program
+  // is not orvex (a test, a benchmark) and names it.
+  void setClipboardServerProgram(std::string path) { clipboardServerProgram_ = std::move(path); }
   // reference_window_x11.cpp
   bool openReferenceWindow(int x, int y, const PictureBytes& picture) override;
   void closeReferenceWindow() override;
@@ -172,6 +180,9 @@ class X11Platform : public Platform {
   PointerConfinement confinement_;
   bool windowDestroyed_ = false;
   pid_t clipboardServer_ = -1;
+  std::optional<int> clipboardServerStatus_;       // set once the newest server was reaped
+  std::string clipboardServerProgram_ = "/proc/self/exe";
+  std::unique_ptr<QObject> clipboardWork_;         // the hand-overs and the servers' reapers
   int dialogs_ = 0;     // modal dialogs open above the capture window
   int holds_ = 0;       // what keeps the program running after the capture window closed
   bool quitting_ = false;

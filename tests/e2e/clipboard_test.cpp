@@ -1,18 +1,24 @@
 // The clipboard after a copy, on the X11 platform itself: the program ends at once, a child
 // keeps serving the picture (whole, in INCR pieces when large) to xclip, and that child ends when
-// another client takes the clipboard or a clipboard manager has saved the contents.
+// another client takes the clipboard or a clipboard manager has saved the contents. The child is
+// the program's binary in its serving mode; what reaches it cut short or garbled is served only
+// as far as it arrived whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "harness.h"
 #include "output/encoders.h"
+#include "platform/x11/clipboard_server.h"
 #include "platform/x11/x11_platform.h"
 #include "art.h"
 
@@ -58,6 +64,7 @@ class Clipboard : public ::testing::Test {
     app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform = std::make_unique<X11Platform>();
+    platform->setClipboardServerProgram(e2e::orvexBinary());
   }
   // The copy and the window's close, as the copy button does them; returns the loop's exit code
   // once the program would end.
@@ -71,10 +78,9 @@ class Clipboard : public ::testing::Test {
   }
   // Whether the clipboard's child has ended, with exit code 0.
   bool serverEnded() {
-    int status = 0;
-    const pid_t pid = platform->clipboardServer();
-    if (pid <= 0 || waitpid(pid, &status, WNOHANG) != pid) return false;
-    endStatus = status;
+    const std::optional<int> status = platform->reapClipboardServer();
+    if (!status) return false;
+    endStatus = *status;
     return true;
   }
 
@@ -102,6 +108,12 @@ TEST_F(Clipboard, APictureOutlivesTheProgramWholeAtFullSizeUntilAnotherClientTak
   const PictureBytes bmp = bigPicture(3840, 2160);
   EXPECT_EQ(copyAndClose(bmp), 0);
   ASSERT_GT(platform->clipboardServer(), 0);
+  // The server is the program's binary in its serving mode, not a copy of this process.
+  const std::optional<e2e::ProcessInfo> server = e2e::processInfo(platform->clipboardServer());
+  ASSERT_TRUE(server.has_value());
+  const std::string binary = std::filesystem::canonical(e2e::orvexBinary()).string();
+  EXPECT_EQ(server->exe, binary);
+  EXPECT_EQ(server->args, (std::vector<std::string>{binary, "--serve-clipboard"}));
 
   const std::string targets = run("xclip -o -selection clipboard -t TARGETS");
   EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
@@ -193,4 +205,53 @@ TEST_F(Clipboard, TheChildEndsOnceAClipboardManagerHasSavedThePicture) {
   EXPECT_TRUE(ended);
   EXPECT_EQ(saved, asString(encodePng(bmp)));
   if (answered) XCloseDisplay(dpy);
+}
+
+// The serving mode on its own, handed over what a program that died or went wrong would send: it
+// offers only the formats that arrived whole, and gives up when there is nothing to offer.
+TEST_F(Clipboard, TheServingModeOffersOnlyWhatArrivedWhole) {
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto u64 = [](uint64_t v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); };
+  const std::string names = u32(2) + u32(10) + "text/plain" + u32(9) + "image/bmp";
+  struct Row {
+    const char* what;
+    std::string sent;    // all the program sends before its end of the socket closes
+    char answer;         // kServerOwnsClipboard, or kServerGaveUp
+    std::string pasted;  // what a paste of text/plain gives while the server serves; "" for none
+    int exitCode;        // once it ends (after another client has taken the clipboard)
+  };
+  const Row rows[] = {
+      {"nothing sent", "", kServerGaveUp, "", 1},
+      {"no formats", u32(0), kServerGaveUp, "", 1},
+      {"a name longer than any MIME type", u32(1) + u32(4000) + std::string(4000, 'a'), kServerGaveUp, "", 1},
+      {"the names, then no bytes", names, kServerOwnsClipboard, "", 1},
+      {"a size larger than any picture", names + u64(uint64_t{1} << 40), kServerOwnsClipboard, "", 1},
+      {"the first format whole, the second cut short", names + u64(5) + "first" + u64(100) + "partial",
+       kServerOwnsClipboard, "first", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const pid_t server = startClipboardServer(e2e::orvexBinary(), ends[1]);
+    close(ends[1]);
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(write(ends[0], row.sent.data(), row.sent.size()), static_cast<ssize_t>(row.sent.size()));
+    shutdown(ends[0], SHUT_WR);
+    char answer = 0;
+    EXPECT_EQ(read(ends[0], &answer, 1), 1);
+    EXPECT_EQ(answer, row.answer);
+    close(ends[0]);
+    e2e::Process other;  // takes the clipboard; kept until the server has ended
+    if (!row.pasted.empty()) {
+      const std::string targets = run("xclip -o -selection clipboard -t TARGETS");
+      EXPECT_NE(targets.find("text/plain"), std::string::npos) << targets;
+      EXPECT_EQ(targets.find("image/bmp"), std::string::npos) << targets;
+      EXPECT_EQ(run("xclip -o -selection clipboard -t text/plain"), row.pasted);
+      other = x.spawn({"sh", "-c", "printf later | xclip -i -selection clipboard"});
+    }
+    int status = 0;
+    EXPECT_TRUE(e2e::waitUntil([&] { return waitpid(server, &status, WNOHANG) == server; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == row.exitCode) << status;
+  }
 }

@@ -26,6 +26,8 @@ TEST(CommandLine, EachArgumentGivesItsExitCodeAndItsTextWithoutTheDisplay) {
       {{"-V"}, 0, version, ""},
       {{"--frobnicate"}, 2, "", "orvex: unknown argument '--frobnicate'\n" + usage},
       {{"help"}, 2, "", "orvex: unknown argument 'help'\n" + usage},
+      // The clipboard's serving mode is the program's own business: typed, it is unknown.
+      {{"--serve-clipboard"}, 2, "", "orvex: unknown argument '--serve-clipboard'\n" + usage},
       {{""}, 2, "", "orvex: unknown argument ''\n" + usage},
       {{"--help", "--version"}, 2, "", "orvex: takes one argument at most\n" + usage},
   };

@@ -56,6 +56,54 @@ std::string orvexBinary() {
 
 std::string testClientBinary() { return ORVEX_TEST_CLIENT; }
 
+namespace {
+
+std::string readWhole(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<ProcessInfo> processInfo(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid);
+  // "pid (name) S ppid ...": the name may hold spaces and parentheses, so the fields after it
+  // are found from its last ')'.
+  const std::string stat = readWhole(dir + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  ProcessInfo info;
+  info.pid = pid;
+  if (std::sscanf(stat.c_str() + close + 1, " %c %d", &info.state, &info.parent) != 2) return std::nullopt;
+  const std::string cmdline = readWhole(dir + "/cmdline");
+  for (size_t start = 0; start < cmdline.size();) {
+    const size_t end = std::min(cmdline.find('\0', start), cmdline.size());
+    info.args.push_back(cmdline.substr(start, end - start));
+    start = end + 1;
+  }
+  std::error_code error;
+  info.exe = std::filesystem::read_symlink(dir + "/exe", error).string();
+  return info;
+}
+
+std::vector<ProcessInfo> childrenOf(pid_t parent) {
+  std::vector<ProcessInfo> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::optional<ProcessInfo> info = processInfo(std::stoi(name));
+    if (info && info->parent == parent) children.push_back(*info);
+  }
+  return children;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Process
 

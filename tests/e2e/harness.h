@@ -52,6 +52,19 @@ inline constexpr std::chrono::milliseconds kDeadline{10000};
 std::string orvexBinary();
 std::string testClientBinary();
 
+// A process as /proc shows it.
+struct ProcessInfo {
+  pid_t pid = 0;
+  pid_t parent = 0;
+  char state = '?';               // R, S, Z (a zombie: ended, not yet reaped), ...
+  std::vector<std::string> args;  // its command line; empty for a zombie
+  std::string exe;                // the binary it runs; "" when unreadable (a zombie)
+};
+// nullopt for a process that is not there (any more).
+std::optional<ProcessInfo> processInfo(pid_t pid);
+// Every child of `parent`, zombies included.
+std::vector<ProcessInfo> childrenOf(pid_t parent);
+
 struct SpawnOptions {
   std::vector<std::string> argv;  // argv[0] is looked up in PATH unless it holds a '/'
   EnvList env;                    // set in the child on top of this process's environment

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -408,3 +409,40 @@ TEST_P(PinnedAtScale, LiesExactlyOverTheRegionAndStaysOneToOneWhenDragged) {
 
 INSTANTIATE_TEST_SUITE_P(, PinnedAtScale, ::testing::ValuesIn(kPinCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pinning also copies: the copy is served by the program's binary started afresh in its serving
+// mode (not a copy of the whole program's memory), and when another client takes the clipboard
+// that server ends and is reaped at once, though the program runs on for its pinned picture.
+TEST(Reference, TheCopysServerIsTheServingModeAndIsReapedWhileThePictureStaysPinned) {
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process client = x.startTestClient();
+  ASSERT_TRUE(client.started());
+  Pinned p = pin(x);
+  ASSERT_NE(p.window, 0u) << p.orvex.stderrText();
+  const auto children = [&] { return childrenOf(p.orvex.pid()); };
+  ASSERT_TRUE(waitUntil([&] { return children().size() == 1; })) << children().size() << " children";
+  const ProcessInfo server = children().front();
+  const std::string binary = std::filesystem::canonical(orvexBinary()).string();
+  EXPECT_EQ(server.exe, binary);
+  EXPECT_EQ(server.args, (std::vector<std::string>{binary, "--serve-clipboard"}));
+  // The server takes the clipboard a moment after it starts; a client that took it earlier would
+  // lose it to the server.
+  const Atom clipboard = XInternAtom(x.display(), "CLIPBOARD", False);
+  ASSERT_TRUE(waitUntil([&] { return XGetSelectionOwner(x.display(), clipboard) != 0; }));
+  Process paste = x.spawn({"sh", "-c", "xclip -o -selection clipboard -t image/png | wc -c"});
+  EXPECT_EQ(paste.waitExit(), 0) << paste.stderrText();
+  EXPECT_FALSE(paste.stdoutLines().empty() || paste.stdoutLines().front() == "0") << "the picture is pasted";
+
+  Process other = x.spawn({"sh", "-c", "printf later | xclip -i -selection clipboard"});
+  std::string left;
+  EXPECT_TRUE(waitUntil([&] {
+    left.clear();
+    for (const ProcessInfo& c : children()) left += std::to_string(c.pid) + " in state " + c.state + "; ";
+    return left.empty();
+  })) << "the server ended and was reaped, but left: " << left;
+  EXPECT_TRUE(p.orvex.running()) << "the program still runs for its pinned picture";
+  ASSERT_TRUE(x.waitForFocusIn(p.window));
+  x.tapKey(XK_Escape);
+  EXPECT_EQ(p.orvex.waitExit(), 0) << p.orvex.stderrText();
+}

@@ -6,6 +6,7 @@
 
 #include "app/capture_window.h"
 #include "state/globals.h"
+#include "platform/x11/clipboard_server.h"
 #include "platform/x11/command_line.h"
 #include "platform/x11/screen_grab.h"
 #include "platform/x11/startup_checks.h"
@@ -14,6 +15,9 @@
 #include <X11/Xlib.h>  // last: its macros (None, Status) clash with ordinary names
 
 int main(int argc, char** argv) {
+  // A copy's server is this binary again, exec'd so that it holds nothing of the program's
+  // memory but what it serves; it never starts the toolkit.
+  if (const std::optional<int> code = serveClipboardIfAsked(argc, argv)) return *code;
   if (const std::optional<int> code = handleCommandLine(argc, argv)) return *code;
   traceStartup("main");
   // The frozen moment is the moment of launch: the capture is taken first thing, on its own
