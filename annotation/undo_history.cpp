@@ -25,14 +25,27 @@ void togglePanel() {
   }
 }
 
-// The edit stage turns the snapshot, whatever its depth, into 32-bit BMPs of the selection's
-// exact size, which is the form the surface images are loaded from.
+// workImage as a 32-bit BMP of the selection's exact size would load it. A snapshot of that size
+// is read in place: a full-screen edit must not pay for a 32-bit copy of the picture to load
+// from, nor make the bytes of an unannotated cut that the stage shows from the screen itself.
+// Any other snapshot goes through the edit stage, which pads or cuts it to the selection.
+bool loadWorkImage(const PictureBytes& snapshot) {
+  const int width = editStage.width(), height = editStage.height();
+  const PictureRows rows(snapshot);
+  if (rows.valid() && rows.info().width == width && rows.info().height == height &&
+      (rows.info().bitCount == 24 || rows.info().bitCount == 32))
+    return workImage.loadFromRows(rows);
+  editStage.setStageBackground(snapshot);
+  const bool loaded = workImage.loadFromPicture(editStage.captureStage(0, 0, width, height));
+  editStage.setStageBackground({});
+  return loaded;
+}
+
+// baseImage is a copy of workImage, which holds the snapshot at the selection's size.
 bool loadSurfaceImages(int width, int height) {
   editStage.moveControl(std::nullopt, std::nullopt, width, height);
-  editStage.setStageBackground(newestSnapshot(undoHistory));
-  const int w = editStage.width(), h = editStage.height();
-  if (!workImage.loadFromPicture(editStage.captureStage(0, 0, w, h))) return false;
-  if (!baseImage.loadFromPicture(editStage.captureStage(0, 0, w, h))) return false;
+  if (!loadWorkImage(newestSnapshot(undoHistory))) return false;
+  if (!baseImage.cloneFrom(workImage)) return false;
   if (!workGraphics.fromImage(workImage)) return false;
   workGraphics.setSmoothingMode(kSmoothingAntiAlias);
   return true;

@@ -44,11 +44,11 @@ PictureBytes newestSnapshot(const UndoHistory& history);
 // panel as it is (with no tool chosen the toggle would open a panel nobody asked for).
 void enterEditing(bool choosingTool = true);
 
-// Loads workImage and baseImage from the newest snapshot through the edit stage and puts
-// workGraphics on workImage; only when surfaceState is kSurfaceMustPrepare. Leaves surfaceState
-// at kSurfaceMustPrepare when the surface cannot be loaded, so the next entry tries again.
-// For a selection of at least kLoadingNoticeFromPixels the loading notice is on the screen
-// meanwhile.
+// Loads workImage from the newest snapshot as a 32-bit BMP of the selection's size would load,
+// makes baseImage a copy of it and puts workGraphics on workImage; only when surfaceState is
+// kSurfaceMustPrepare. Leaves surfaceState at kSurfaceMustPrepare when the surface cannot be
+// loaded, so the next entry tries again. For a selection of at least kLoadingNoticeFromPixels
+// the loading notice is on the screen meanwhile.
 void prepareSurface();
 
 // After an undo: baseImage from the new newest snapshot, drawn over workImage.

@@ -163,6 +163,19 @@ PictureBytes makeBlankBmp(int width, int height, int bitCount) {
   return makeBlankBmp(width, height, bitCount, pixelBytes);
 }
 
+PictureRows::PictureRows(const PictureBytes& picture) : picture_(picture) {
+  const auto info = readBmpInfo(picture);
+  if (!info) return;
+  info_ = *info;
+  const PictureCrop* crop = picture.cropOrigin();
+  const BmpInfo& stored = crop ? crop->sourceInfo : info_;
+  const uint8_t* bytes = crop ? crop->source.data() : picture.data();
+  const size_t skip = crop ? static_cast<size_t>(crop->x) * static_cast<size_t>(info_.bitCount / 8) : 0;
+  const int top = crop ? crop->y : 0;
+  first_ = bytes + stored.rowOffset(top) + skip;
+  step_ = stored.bottomUp ? -static_cast<ptrdiff_t>(stored.stride) : static_cast<ptrdiff_t>(stored.stride);
+}
+
 uint32_t bmpPixel(const PictureBytes& picture, int x, int y) {
   const auto info = readBmpInfo(picture);
   if (!info || info->bitCount < 24 || x < 0 || y < 0 || x >= info->width || y >= info->height) return 0;

@@ -134,6 +134,28 @@ inline std::optional<BmpInfo> readBmpInfo(const PictureBytes& picture) {
 
 int bmpStride(int width, int bitCount);
 
+// A validated picture's pixel rows where they lie, for readers that only read them: a deferred
+// crop's rows are read in the picture it was cut from, so reading a crop never makes its bytes
+// (a crop of the whole screen is a full-screen copy). Holds the pictures it reads alive.
+// An invalid picture gives valid() false and no rows.
+class PictureRows {
+ public:
+  explicit PictureRows(const PictureBytes& picture);
+  bool valid() const { return first_ != nullptr; }
+  const BmpInfo& info() const { return info_; }  // the picture's own header
+  // The first pixel of top-down row y, 0 <= y < info().height; rows are step() bytes apart
+  // (negative for rows stored bottom-up). Bytes after a row's pixels are not its padding
+  // when the picture is a crop.
+  const uint8_t* row(int y) const { return first_ + static_cast<ptrdiff_t>(y) * step_; }
+  ptrdiff_t step() const { return step_; }
+
+ private:
+  PictureBytes picture_;
+  BmpInfo info_;
+  const uint8_t* first_ = nullptr;
+  ptrdiff_t step_ = 0;
+};
+
 // A new BMP of width x height (24 or 32 bits), pixels zero. imageSizeField is what the header's
 // image-size field carries: the 24-bit writers fill stride * height, cropPicture writes 0.
 // Sides outside 1..kMaxPictureSide give the empty picture.

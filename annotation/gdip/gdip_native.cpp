@@ -365,6 +365,45 @@ int gdipSaveImageToStream(GpNative* object, GpStream* stream, const Guid& encode
   return kGdipOk;
 }
 
+int gdipCreateBitmapFromScan0(int width, int height, ptrdiff_t stride, int bitCount, const uint8_t* scan0,
+                              GpImage** image) {
+  countCall();
+  if (!image) return kGdipInvalidParameter;
+  *image = nullptr;
+  if (!scan0 || width < 1 || height < 1 || (bitCount != 24 && bitCount != 32)) return kGdipInvalidParameter;
+  QImage pixels(width, height, QImage::Format_RGB32);
+  if (pixels.isNull()) return kGdipOutOfMemory;
+  const int bpp = bitCount / 8;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = scan0 + static_cast<ptrdiff_t>(y) * stride;
+    auto* out = reinterpret_cast<uint32_t*>(pixels.scanLine(y));
+    for (int x = 0; x < width; ++x, in += bpp)
+      out[x] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[1]) << 8 | in[0];
+  }
+  auto* out = new GpImage;
+  out->pixels = std::make_shared<QImage>(std::move(pixels));
+  out->rawFormat = kImageFormatBmp;
+  out->bmpBitCount = 32;
+  *image = out;
+  return kGdipOk;
+}
+
+int gdipCloneImage(GpNative* object, GpImage** clone) {
+  countCall();
+  if (!clone) return kGdipInvalidParameter;
+  *clone = nullptr;
+  GpImage* image = as<GpImage>(object);
+  if (!image) return kGdipInvalidParameter;
+  QImage pixels = image->pixels->copy();
+  if (pixels.isNull() != image->pixels->isNull()) return kGdipOutOfMemory;
+  auto* out = new GpImage;
+  out->pixels = std::make_shared<QImage>(std::move(pixels));
+  out->rawFormat = image->rawFormat;
+  out->bmpBitCount = image->bmpBitCount;
+  *clone = out;
+  return kGdipOk;
+}
+
 // ---- graphics -----------------------------------------------------------------------------------
 
 int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {

@@ -168,6 +168,14 @@ int gdipLoadImageFromStream(GpStream* stream, GpImage** image);
 int gdipDisposeImage(GpNative* image);
 int gdipGetImageRawFormat(GpNative* image, Guid* format);
 int gdipSaveImageToStream(GpNative* image, GpStream* stream, const Guid& encoderClsid);
+// A new image of width x height from rows of 24- or 32-bit pixels (B, G, R[, unused]) that start
+// at scan0 and lie stride bytes apart (negative for bottom-up rows). The image owns a copy of
+// the pixels, opaque, and encodes as a 32-bit BMP: what loading a 32-bit BMP of these rows
+// gives, without that BMP being made.
+int gdipCreateBitmapFromScan0(int width, int height, ptrdiff_t stride, int bitCount, const uint8_t* scan0,
+                              GpImage** image);
+// A new image with the same pixels and format as the source.
+int gdipCloneImage(GpNative* image, GpImage** clone);
 // Copies the pixels of a box of source into the same box of target, byte for byte. Both images
 // must have the same size and pixel format; the box is clipped to them.
 int gdipCopyImageArea(GpNative* target, GpNative* source, int x, int y, int width, int height);

@@ -85,6 +85,26 @@ bool GdipImage::loadFromPicture(const PictureBytes& picture) {
   return record(status);
 }
 
+bool GdipImage::loadFromRows(const PictureRows& rows) {
+  dispose();
+  if (!rows.valid()) return record(kGdipInvalidParameter);
+  GpImage* created = nullptr;
+  const BmpInfo& info = rows.info();
+  const int status = gdipCreateBitmapFromScan0(info.width, info.height, rows.step(), info.bitCount, rows.row(0), &created);
+  native = created;
+  setHandle(created);
+  return record(status);
+}
+
+bool GdipImage::cloneFrom(const GdipImage& source) {
+  dispose();
+  GpImage* created = nullptr;
+  const int status = gdipCloneImage(source.native, &created);
+  native = created;
+  setHandle(created);
+  return record(status);
+}
+
 std::string GdipImage::rawFormatText() {
   Guid format{};
   record(gdipGetImageRawFormat(native, &format));

@@ -96,6 +96,12 @@ class GdipImage : public GdipObject {
   ~GdipImage() override { dispose(); }
   bool dispose();  // also closes the stream the image was read from
   bool loadFromPicture(const PictureBytes& picture);
+  // The pixels of a 24- or 32-bit BMP as loadFromPicture would load the same picture converted
+  // to a 32-bit BMP (so the image encodes as one), read in place: no converted picture is made,
+  // and a deferred crop's bytes are not made either. No stream is held.
+  bool loadFromRows(const PictureRows& rows);
+  // A copy of another image's pixels and format. No stream is held.
+  bool cloneFrom(const GdipImage& source);
   std::string rawFormatText();
   // Encoded in the format the image was loaded from; empty when there is no image.
   [[nodiscard]] PictureBytes saveToPicture();

@@ -281,6 +281,50 @@ TEST_F(Editing, SurfaceAndNewestSnapshotAgreeBetweenStrokesAndAfterUndos) {
   expectSurfaceUnannotated();
 }
 
+// The surface always has the selection's size: a newest snapshot of another size shows at its
+// top-left, cut to the selection or padded with black, on both images.
+TEST_F(Editing, ASnapshotOfAnotherSizeIsCutOrPaddedToTheSelection) {
+  chooseTool(1);
+  const auto colour = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(10 * x) << 16 | static_cast<uint32_t>(9 * y) << 8 | 77u; };
+  const auto pictureOf = [&](int width, int height, int bits) {
+    PictureBytes bmp = makeBlankBmp(width, height, bits);
+    const BmpInfo info = *readBmpInfo(bmp);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint8_t* px = bmp.mutableData() + info.rowOffset(y) + static_cast<size_t>(x) * (bits / 8);
+        const uint32_t c = colour(x, y);
+        px[0] = static_cast<uint8_t>(c), px[1] = static_cast<uint8_t>(c >> 8), px[2] = static_cast<uint8_t>(c >> 16);
+      }
+    return bmp;
+  };
+  const struct {
+    const char* probe;
+    PictureBytes snapshot;
+    int width, height;  // of its pixels inside the selection
+  } rows[] = {
+      {"smaller, 32 bits", pictureOf(10, 5, 32), 10, 5},
+      {"larger, 24 bits", pictureOf(20, 15, 24), 17, 13},
+      {"wider and shorter", pictureOf(25, 4, 32), 17, 4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.probe);
+    pushSnapshot(undoHistory, row.snapshot);
+    editorState.surfaceState = kSurfaceRectChanged;
+    chooseTool(1);
+    ASSERT_EQ(editorState.surfaceState, kSurfacePrepared);
+    for (GdipImage* image : {&workImage, &baseImage}) {
+      const DecodedPicture got = decoded(*image);
+      ASSERT_EQ(got.width, 17);
+      ASSERT_EQ(got.height, 13);
+      int wrong = 0;
+      for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 17; ++x)
+          if (got.at(x, y) != (x < row.width && y < row.height ? colour(x, y) : 0xFF000000u)) ++wrong;
+      EXPECT_EQ(wrong, 0) << (image == &workImage ? "workImage" : "baseImage");
+    }
+  }
+}
+
 TEST_F(Editing, ANewSelectionOfTheSameRectangleAfterACancelStartsUnannotated) {
   chooseTool(1);
   commitRectangle(0xFFFF0000u, 2, 2, 6, 4);

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "capture/selection.h"
 #include "gdip_fixtures.h"
 
 namespace {
@@ -158,6 +159,59 @@ TEST_F(GdipObjects, TopDownAndLowDepthBmpsAreWrittenAsOurBottomUpLayout) {
   GdipImage image;
   ASSERT_TRUE(image.loadFromPicture(topDown));
   EXPECT_EQ(image.saveToPicture(), makeBmp(5, 3, 32, asymmetric));
+}
+
+// Rows read in place load what the 32-bit BMP of them would: the surface is loaded this way from
+// a snapshot of either depth, or from the screen's crop, without that BMP being made.
+TEST_F(GdipObjects, RowsLoadAsTheir32BitPictureWould) {
+  const PictureBytes want = makeBmp(5, 3, 32, asymmetric);
+  const PictureBytes wide = makeBmp(9, 6, 24, [](int x, int y) { return x >= 2 && x < 7 && y >= 1 && y < 4 ? asymmetric(x - 2, y - 1) : 0x555555u; });
+  const struct {
+    const char* probe;
+    PictureBytes picture;
+  } rows[] = {
+      {"24 bits", makeBmp(5, 3, 24, asymmetric)},
+      {"32 bits", want},
+      {"a crop", cropPicture(wide, 2, 1, 5, 3)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.probe);
+    GdipImage image;
+    ASSERT_TRUE(image.loadFromRows(PictureRows(row.picture)));
+    EXPECT_EQ(image.rawFormatText(), "{B96B3CAB-0728-11D3-9D7B-0000F81EF32E}");
+    EXPECT_EQ(image.saveToPicture(), want);
+    GdipImage loaded;
+    ASSERT_TRUE(loaded.loadFromPicture(want));
+    EXPECT_EQ(image.saveToPicture(), loaded.saveToPicture());
+  }
+  GdipImage image;
+  ASSERT_TRUE(image.loadFromPicture(want));
+  EXPECT_FALSE(image.loadFromRows(PictureRows(PictureBytes())));
+  EXPECT_EQ(image.handle(), nullptr);
+  EXPECT_EQ(gdiplusStatus, kGdipInvalidParameter);
+}
+
+// A clone has the source's pixels and format and is its own: drawing on either leaves the other.
+TEST_F(GdipObjects, AClonedImageIsACopyOfItsOwn) {
+  for (int bits : {32, 24}) {
+    SCOPED_TRACE(bits);
+    const PictureBytes picture = makeBmp(5, 3, bits, asymmetric);
+    GdipImage source, clone;
+    ASSERT_TRUE(source.loadFromPicture(picture));
+    ASSERT_TRUE(clone.cloneFrom(source));
+    EXPECT_NE(clone.handle(), source.handle());
+    EXPECT_EQ(clone.saveToPicture(), picture);
+    GdipGraphics graphics;
+    GdipPen pen;
+    ASSERT_TRUE(graphics.fromImage(source));
+    ASSERT_TRUE(pen.createSolidPen(0xFF00FF00u, 3));
+    ASSERT_TRUE(graphics.strokeLine(pen, 0, 1, 4, 1));
+    EXPECT_NE(source.saveToPicture(), picture);
+    EXPECT_EQ(clone.saveToPicture(), picture);
+  }
+  GdipImage nothing, clone;
+  EXPECT_FALSE(clone.cloneFrom(nothing));
+  EXPECT_EQ(clone.handle(), nullptr);
 }
 
 PictureBytes qtEncoded(const QImage& image, const char* format) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -146,4 +148,73 @@ TEST(PictureBytes, ADeferredCropReadByManyThreadsAtOnceIsMadeOnceAndWhole) {
     for (auto& r : readers) r.join();
     EXPECT_EQ(wrong.load(), 0) << "round " << round;
   }
+}
+
+namespace {
+
+// The rectangle (x, y, width, height) of a 24- or 32-bit picture as a deferred crop.
+PictureBytes cutOf(const PictureBytes& source, int x, int y, int width, int height) {
+  PictureCrop crop;
+  crop.source = source;
+  crop.sourceInfo = *readBmpInfo(source);
+  crop.x = x;
+  crop.y = y;
+  const PictureBytes blank = makeBlankBmp(width, height, crop.sourceInfo.bitCount, 0);
+  crop.info = *readBmpInfo(blank);
+  crop.header.assign(blank.data(), blank.data() + crop.info.pixelOffset);
+  return PictureBytes::deferredCrop(std::move(crop));
+}
+
+// The same picture with its rows stored top-down (a negative height).
+PictureBytes topDownOf(const PictureBytes& picture) {
+  const BmpInfo info = *readBmpInfo(picture);
+  std::vector<uint8_t> bytes = picture.toVector();
+  writeU32(bytes.data() + 22, static_cast<uint32_t>(-info.height));
+  for (int y = 0; y < info.height; ++y)
+    std::memcpy(bytes.data() + info.pixelOffset + static_cast<size_t>(y) * info.stride, picture.data() + info.rowOffset(y),
+                static_cast<size_t>(info.stride));
+  return PictureBytes(bytes);
+}
+
+}  // namespace
+
+// Rows read where they lie: in the picture's own bytes, bottom-up or top-down, or for a crop in
+// the picture it was cut from, at the crop's offset.
+TEST(PictureRows, ReadEveryPixelWhereItLies) {
+  const PictureBytes pattern = patternBmp(13, 9);  // odd width: padded rows
+  const PictureBytes art32 = bmpFromArt({"rgb..", ".bgr.", "..rgb"},
+                                        {{'r', rgb(255, 0, 0)}, {'g', rgb(0, 255, 0)}, {'b', rgb(0, 0, 255)}, {'.', rgb(9, 8, 7)}}, 32);
+  // COLORREF of the pattern at (x, y), from its own formula (0xRRGGBB).
+  const auto patternAt = [](int x, int y) {
+    const uint32_t c = patternColour(x, y);
+    return rgb(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+  };
+  struct Row {
+    const char* probe;
+    PictureBytes picture;
+    int width, height;
+    std::function<uint32_t(int, int)> want;
+  };
+  const Row rows[] = {
+      {"24 bits, bottom-up", pattern, 13, 9, patternAt},
+      {"24 bits, top-down", topDownOf(pattern), 13, 9, patternAt},
+      {"32 bits", art32, 5, 3, [&](int x, int y) { return bmpPixel(art32, x, y); }},
+      {"a crop at an odd offset", cutOf(pattern, 3, 2, 7, 5), 7, 5, [&](int x, int y) { return patternAt(x + 3, y + 2); }},
+      {"a crop of a 32-bit picture", cutOf(art32, 1, 1, 3, 2), 3, 2, [&](int x, int y) { return bmpPixel(art32, x + 1, y + 1); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.probe);
+    const PictureRows rowsOf(row.picture);
+    ASSERT_TRUE(rowsOf.valid());
+    ASSERT_EQ(rowsOf.info().width, row.width);
+    ASSERT_EQ(rowsOf.info().height, row.height);
+    const int bpp = rowsOf.info().bitCount / 8;
+    for (int y = 0; y < row.height; ++y)
+      for (int x = 0; x < row.width; ++x) {
+        const uint8_t* px = rowsOf.row(y) + static_cast<size_t>(x) * bpp;
+        ASSERT_EQ(rgb(px[2], px[1], px[0]), row.want(x, y)) << x << ", " << y;
+      }
+  }
+  EXPECT_FALSE(PictureRows(PictureBytes()).valid());
+  EXPECT_FALSE(PictureRows(PictureBytes(std::vector<uint8_t>{'B', 'M', 1, 2})).valid());
 }
