@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "annotation/gdip/gdip_globals.h"
+#include "annotation/mosaic.h"
 #include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
 #include "panel/panel.h"
@@ -57,7 +58,7 @@ bool makePen(int tool, const ToolStyle& style) {
       return strokePen.createSolidPen(colorToArgb(toolColour(tool), 255), 1);
     case kToolMosaic:
       // Without a pixelated picture the texture has nothing to paint.
-      if (!mosaicBrush.createTexture(mosaicImage)) return false;
+      if (!loadMosaicImage() || !mosaicBrush.createTexture(mosaicImage)) return false;
       return strokePen.createBrushPen(mosaicBrush, static_cast<float>(4 * style.width));
     default:
       return false;

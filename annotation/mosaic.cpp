@@ -60,17 +60,21 @@ class BlockRows {
       : info_(info), level_(level), rowBytes_(3 * static_cast<size_t>(info.width)),
         columnSums_(rowBytes_), pattern_(rowBytes_) {}
 
-  void run(const uint8_t* src, uint8_t* dst) {
+  // ownBytes: the input's bytes, whose row padding is kept; nullptr for a crop, whose padding
+  // is zero.
+  void run(const PictureRows& src, const uint8_t* ownBytes, uint8_t* dst) {
+    const size_t paddingBytes = static_cast<size_t>(info_.stride) - rowBytes_;
     for (int top = 0; top < info_.height; top += level_) {
       const int rows = std::min(level_, info_.height - top);
       std::fill(columnSums_.begin(), columnSums_.end(), Sum{0});
-      for (int y = top; y < top + rows; ++y) addRow(columnSums_.data(), src + info_.rowOffset(y), rowBytes_);
+      for (int y = top; y < top + rows; ++y) addRow(columnSums_.data(), src.row(y), rowBytes_);
       makePattern(rows);
       for (int y = top; y < top + rows; ++y) {
         const size_t at = info_.rowOffset(y);
         std::memcpy(dst + at, pattern_.data(), rowBytes_);
         // Row padding is not picture: it stays as the input has it.
-        std::memcpy(dst + at + rowBytes_, src + at + rowBytes_, static_cast<size_t>(info_.stride) - rowBytes_);
+        if (ownBytes) std::memcpy(dst + at + rowBytes_, ownBytes + at + rowBytes_, paddingBytes);
+        else std::memset(dst + at + rowBytes_, 0, paddingBytes);
       }
     }
   }
@@ -131,14 +135,22 @@ bool pixelateInto(const PictureBytes& picture, int level, PictureBytes& out) {
     return false;
   }
   if (out.size() != picture.size() || out.sharesBufferWith(picture)) out = PictureBytes::zeroed(picture.size());
-  const uint8_t* src = picture.data();
   uint8_t* dst = out.mutableData();
+  // A crop (the unannotated cut of the screen) is read where its rows lie, never copied whole.
+  const PictureRows rows(picture);
+  const PictureCrop* crop = picture.cropOrigin();
+  const uint8_t* src = crop ? nullptr : picture.data();
   // Everything but the rows (headers, and whatever follows the last row) is the input's.
   const size_t rowsEnd = info->pixelOffset + static_cast<size_t>(info->stride) * static_cast<size_t>(info->height);
-  std::memcpy(dst, src, info->pixelOffset);
-  std::memcpy(dst + rowsEnd, src + rowsEnd, picture.size() - rowsEnd);
-  if (level <= kLongest16BitBand) BlockRows<uint16_t>(*info, level).run(src, dst);
-  else BlockRows<uint32_t>(*info, level).run(src, dst);
+  if (crop) {
+    std::memset(dst, 0, info->pixelOffset);
+    std::memcpy(dst, crop->header.data(), std::min(crop->header.size(), info->pixelOffset));
+  } else {
+    std::memcpy(dst, src, info->pixelOffset);
+    std::memcpy(dst + rowsEnd, src + rowsEnd, picture.size() - rowsEnd);
+  }
+  if (level <= kLongest16BitBand) BlockRows<uint16_t>(*info, level).run(rows, src, dst);
+  else BlockRows<uint32_t>(*info, level).run(rows, src, dst);
   return true;
 }
 
@@ -148,14 +160,55 @@ PictureBytes pixelate(const PictureBytes& picture, int level) {
   return out;
 }
 
+namespace {
+
+// The 24-bit picture the scratch canvas would make of the snapshot, made without the canvas: a
+// snapshot that is such a picture already (the unannotated cut) is taken as it is, and is read
+// in place by the pixelation; a 32-bit one is flattened row by row. Empty for any other snapshot.
+PictureBytes flattenedSnapshot(const PictureBytes& snapshot, int width, int height) {
+  const PictureRows rows(snapshot);
+  if (!rows.valid() || rows.info().width != width || rows.info().height != height) return {};
+  if (mosaicInfo(snapshot)) return snapshot;
+  if (rows.info().bitCount != 32) return {};
+  PictureBytes flat = makeBlankBmp(width, height, 24);
+  const auto info = readBmpInfo(flat);
+  if (!info) return {};
+  uint8_t* out = flat.mutableData();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = rows.row(y);
+    uint8_t* px = out + info->rowOffset(y);
+    for (int x = 0; x < width; ++x, in += 4, px += 3) std::memcpy(px, in, 3);
+  }
+  return flat;
+}
+
+}  // namespace
+
 void makeMosaicSource() {
   const Rect& s = editorState.selection;
-  scratchCanvas.setSize(s.right - s.left + 1, s.bottom - s.top + 1);
-  resetScratchCanvas();
-  scratchCanvas.drawPicture(ScratchCanvas::loadPicture(newestSnapshot(undoHistory)), 0, 0);
-  mosaicBase = scratchCanvas.getCanvasPicture();
+  const int width = s.right - s.left + 1, height = s.bottom - s.top + 1;
+  const PictureBytes snapshot = newestSnapshot(undoHistory);
+  mosaicBase = flattenedSnapshot(snapshot, width, height);
+  if (mosaicBase.empty()) {
+    // A snapshot of another size or form: the canvas pads or cuts it to the selection.
+    scratchCanvas.setSize(width, height);
+    resetScratchCanvas();
+    scratchCanvas.drawPicture(ScratchCanvas::loadPicture(snapshot), 0, 0);
+    mosaicBase = scratchCanvas.getCanvasPicture();
+  }
   // The image lets go of the old pixelated bytes first, so they can be written over in place.
-  mosaicImage.dispose();
+  releaseMosaicImage();
   pixelateInto(mosaicBase, blurSlider.value, mosaicPicture);
   mosaicImage.loadFromPicture(mosaicPicture);
+}
+
+void releaseMosaicImage() {
+  mosaicImage.dispose();
+  mosaicBrush.deleteBrush();
+  strokePen.deletePen();
+}
+
+bool loadMosaicImage() {
+  if (mosaicImage.handle() != nullptr) return true;
+  return !mosaicPicture.empty() && mosaicImage.loadFromPicture(mosaicPicture);
 }

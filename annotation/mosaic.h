@@ -16,6 +16,14 @@
 // mosaicBase, mosaicPicture and mosaicImage from the newest snapshot at blurSlider.value.
 void makeMosaicSource();
 
+// mosaicImage holds mosaicPicture's pixels a second time, decoded, and only a mosaic stroke
+// reads it: it may let go of them (the save does, so that encoding a full-screen picture does
+// not stack on a copy it does not need; so does a knob drag) and is loaded again when needed.
+// Releasing also drops the mosaic pen and brush, which share its pixels.
+void releaseMosaicImage();
+// mosaicImage from mosaicPicture unless it holds it already; false when there is none.
+bool loadMosaicImage();
+
 // A new picture: `picture` in blocks of `level` x `level` pixels; the input is not changed.
 // Takes 24-bit BMPs whose header checks out and whose image-size field agrees with the rows
 // (or is 0, as in a crop); anything else, and a level below 1, gives the empty picture.

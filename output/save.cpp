@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "annotation/mosaic.h"
 #include "annotation/undo_history.h"
 #include "output/encoders.h"
 #include "state/globals.h"
@@ -251,9 +252,13 @@ SaveOutcome savePictureWithDialog(const PictureBytes& bmp) {
     tellFailure(*path, "扩展名须是 .bmp、.png 或 .jpg");
     return SaveOutcome::Failed;
   }
-  // The BMP is written as it is; the others are encoded first.
+  // The BMP is written as it is; the others are encoded first, without the mosaic's decoded
+  // image beside them (a stroke after a failed save loads it again).
   std::vector<uint8_t> encoded;
-  if (format != FileFormat::Bmp) encoded = encodeAs(format, bmp);
+  if (format != FileFormat::Bmp) {
+    releaseMosaicImage();
+    encoded = encodeAs(format, bmp);
+  }
   const std::span<const uint8_t> bytes = format == FileFormat::Bmp ? bmp.bytes() : std::span<const uint8_t>(encoded);
   if (bytes.empty()) {
     tellFailure(*path, "图片无法编码");

@@ -44,7 +44,7 @@ void dragKnob() {
   // The image lets go of the old pixelated bytes, so they are written over in place. It is
   // loaded again when the drag ends: only a stroke reads it, and none can begin while the
   // button holds the knob, so decoding a full-screen picture on every step would buy nothing.
-  mosaicImage.dispose();
+  releaseMosaicImage();
   pixelateInto(mosaicBase, value, mosaicPicture);
   showSlider(left, mainStage.spriteTop(track));
 }
@@ -105,7 +105,7 @@ int sliderValueAt(int px, int left, int width) {
 
 void endKnobDrag() {
   sliderTimer.setPeriod(0);
-  if (mosaicImage.handle() == nullptr && !mosaicPicture.empty()) mosaicImage.loadFromPicture(mosaicPicture);
+  loadMosaicImage();
 }
 
 void onSliderTimer() {

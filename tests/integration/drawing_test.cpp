@@ -125,6 +125,22 @@ TEST(Drawing, TheMosaicPenPaintsThePixelatedPictureInPlace) {
   EXPECT_EQ(undoHistory.entries.size(), 2u);
 }
 
+// A PNG save lets go of the mosaic's decoded image while it encodes; when the save fails the
+// editor stays, and the next mosaic stroke still paints the pixelated picture.
+TEST(Drawing, TheMosaicPenStillPaintsAfterAFailedSave) {
+  Session s(patternBmp(640, 480));
+  s.chooseTool(7, 3, 0);
+  s.fake.saveAnswers = {"/dev/null/a.png"};  // under a file: no one can write there
+  s.click(toolbarSprites[kButtonSave - 1]);
+  ASSERT_EQ(s.fake.messages.size(), 1u);
+  ASSERT_FALSE(s.fake.captureWindowDestroyed);
+  s.drag({{20, 40}, {200, 40}});
+  const PictureBytes shown = s.shown();
+  for (int x = 24; x <= 196; x += 7)
+    for (int y = 36; y <= 44; y += 4) EXPECT_EQ(at(shown, x, y), at(mosaicPicture, x, y)) << x << "," << y;
+  EXPECT_EQ(undoHistory.entries.size(), 2u);
+}
+
 TEST(Drawing, ADragBackwardsDrawsTheSameShapeAsForwards) {
   for (int tool : {1, 2}) {
     SCOPED_TRACE(tool);

@@ -14,6 +14,7 @@
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "art.h"
+#include "capture/selection.h"
 #include "fake_platform.h"
 #include "state/globals.h"
 
@@ -152,6 +153,29 @@ TEST(Pixelate, IntoAnotherPictureGivesTheSameBytes) {
   EXPECT_EQ(in.toVector(), before.toVector());
 }
 
+// The selection's cut of the screen is pixelated where its rows lie, and comes out as its bytes
+// would: headers as the crop has them (no image size), row padding zero even in a reused picture
+// whose padding was not.
+TEST(Pixelate, ACropComesOutAsItsBytesWould) {
+  std::mt19937 random(20261214);
+  PictureBytes screen = makeBlankBmp(41, 23, 24);
+  uint8_t* p = screen.mutableData();
+  for (size_t i = 54; i < screen.size(); ++i) p[i] = static_cast<uint8_t>(random());  // padding too
+  const PictureBytes cut = cropPicture(screen, 5, 3, 17, 11);  // 51 bytes a row, one of padding
+  ASSERT_NE(cut.cropOrigin(), nullptr);
+  for (int level : {1, 2, 5, 17}) {
+    SCOPED_TRACE(level);
+    std::vector<uint8_t> bytes = PictureBytes(cut).toVector();
+    writeU32(bytes.data() + 34, 52 * 11);  // the reference takes its stride from the image size
+    std::vector<uint8_t> expected = slowPixelate(PictureBytes(bytes), level);
+    writeU32(expected.data() + 34, 0);
+    PictureBytes out = makeBlankBmp(17, 11, 24, 0);
+    std::fill(out.mutableData() + 54, out.mutableData() + out.size(), uint8_t{0xA5});
+    ASSERT_TRUE(pixelateInto(cropPicture(screen, 5, 3, 17, 11), level, out));
+    EXPECT_EQ(out.toVector(), expected);
+  }
+}
+
 TEST(Pixelate, RefusesAHeaderThatLies) {
   const PictureBytes good = patternBmp(6, 5);  // stride 20: two bytes of padding per row
   struct Case {
@@ -222,4 +246,61 @@ TEST(MosaicSource, IsTheNewestSnapshotWhenTheToolIsChosen) {
   enterEditing();
   EXPECT_EQ(pixelsOf(mosaicBase), pixelsOf(drawn));
   EXPECT_EQ(mosaicPicture, pixelate(mosaicBase, 9));
+}
+
+// Whatever form the newest snapshot has, the mosaic's base is its 24-bit picture at the
+// selection's size: a 32-bit snapshot (as a stroke leaves it, whatever its fourth bytes) is
+// flattened, one of another size is padded with black or cut.
+TEST(MosaicSource, IsThe24BitPictureOfTheSnapshotWhateverItsForm) {
+  FakePlatform fake;
+  fake.width = 320;
+  fake.height = 240;
+  fake.screen = patternBmp(320, 240);
+  startProgram();
+  fake.press(PointerButton::Left, 10, 20);
+  fake.release(PointerButton::Left, 60, 50);
+  fake.advance(10);
+  ASSERT_EQ(editorState.selection, (Rect{10, 20, 60, 50}));  // 51 x 31
+  const auto colour = [](int x, int y) { return rgb(static_cast<uint32_t>(3 * x), static_cast<uint32_t>(6 * y), 200); };
+  const auto thirtyTwo = [&](int width, int height, uint8_t fourth) {
+    PictureBytes bmp = makeBlankBmp(width, height, 32);
+    const BmpInfo info = *readBmpInfo(bmp);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint8_t* px = bmp.mutableData() + info.rowOffset(y) + 4 * static_cast<size_t>(x);
+        const uint32_t c = colour(x, y);
+        px[0] = static_cast<uint8_t>(c >> 16), px[1] = static_cast<uint8_t>(c >> 8), px[2] = static_cast<uint8_t>(c);
+        px[3] = fourth;
+      }
+    return bmp;
+  };
+  const struct {
+    const char* probe;
+    PictureBytes snapshot;
+    int width, height;  // of the snapshot's pixels inside the selection
+  } rows[] = {
+      {"32 bits, opaque", thirtyTwo(51, 31, 0xFF), 51, 31},
+      {"32 bits, fourth bytes zero", thirtyTwo(51, 31, 0), 51, 31},
+      {"24 bits", pictureOf(51, 31, colour), 51, 31},
+      {"smaller: padded black", thirtyTwo(30, 20, 0xFF), 30, 20},
+      {"larger: cut", pictureOf(70, 40, colour), 51, 31},
+  };
+  editorState.currentTool = 7;
+  enterEditing();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.probe);
+    pushSnapshot(undoHistory, row.snapshot);
+    editorState.currentTool = 7;
+    enterEditing();
+    const auto info = readBmpInfo(mosaicBase);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->bitCount, 24);
+    ASSERT_EQ(info->width, 51);
+    ASSERT_EQ(info->height, 31);
+    for (int y = 0; y < 31; ++y)
+      for (int x = 0; x < 51; ++x)
+        ASSERT_EQ(bmpPixel(mosaicBase, x, y), x < row.width && y < row.height ? colour(x, y) : 0u) << x << ", " << y;
+    EXPECT_EQ(mosaicPicture, pixelate(mosaicBase, blurSlider.value));
+    EXPECT_EQ(pixelsOf(mosaicImage.saveToPicture()), pixelsOf(mosaicPicture));
+  }
 }
