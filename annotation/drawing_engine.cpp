@@ -74,6 +74,17 @@ void restoreBase() {
   }
 }
 
+// Whether the sprite shows shownPicture and every drawing on workImage has been written into it,
+// which holds from a stroke's begin (or a text's first drawing) until the picture is committed.
+bool shownPictureIsWorkImage() {
+  if (strokeRedrawsWholePicture || shownPicture.empty()) return false;
+  const Sprite* s = mainStage.sprite(selectionSprite);
+  const auto info = readBmpInfo(shownPicture);
+  const Rect& r = editorState.selection;
+  return s && s->picture.sharesBufferWith(shownPicture) && info && info->bitCount == 32 &&
+         info->width == r.right - r.left + 1 && info->height == r.bottom - r.top + 1;
+}
+
 // Makes the sprite show workImage: only the area that changed is written into the shown
 // picture and repainted.
 void publishWorkImage(const PixelBox& area) {
@@ -91,13 +102,7 @@ void publishWorkImage(const PixelBox& area) {
 // The sprite must show the picture that steps update in place; after an undo or a new selection
 // it shows a snapshot, so the shown picture is made again from workImage.
 void showWorkImage() {
-  if (strokeRedrawsWholePicture) return;
-  const Sprite* s = mainStage.sprite(selectionSprite);
-  if (s && s->picture.sharesBufferWith(shownPicture)) {
-    const auto info = readBmpInfo(shownPicture);
-    const Rect& r = editorState.selection;
-    if (info && info->width == r.right - r.left + 1 && info->height == r.bottom - r.top + 1) return;
-  }
+  if (strokeRedrawsWholePicture || shownPictureIsWorkImage()) return;
   shownPicture = workImage.saveToPicture();
   mainStage.setSpritePicture(selectionSprite, shownPicture);
 }
@@ -296,7 +301,7 @@ void endStroke() {
   platform().confinePointer(std::nullopt);
   const int tool = editorState.currentTool;
   if (tool >= 1 && tool <= 7 && stroke.drawing) {
-    pushSnapshot(undoHistory, workImage.saveToPicture());
+    commitWorkImage();
     if (strokeRedrawsWholePicture) baseImage.loadFromPicture(workImage.saveToPicture());
     else baseImage.copyAreaFrom(workImage, stroke.changed);
   }
@@ -324,6 +329,13 @@ void releaseStroke() {
 
 void followStroke() {
   if (penTimer.period() == 1) penTimerTick();
+}
+
+void commitWorkImage() {
+  if (!shownPictureIsWorkImage()) return pushSnapshot(undoHistory, workImage.saveToPicture());
+  pushSnapshot(undoHistory, shownPicture);
+  // The snapshot is never written again: the next drawing shows a picture of its own.
+  if (newestSnapshot(undoHistory).sharesBufferWith(shownPicture)) shownPicture = {};
 }
 
 void publishWorkArea(const PixelBox& area) {

@@ -54,6 +54,11 @@ bool strokeInProgress();
 // Shows what workImage holds in `area` on the selection sprite, repainting only that: for a
 // drawing made outside a stroke (the text tool's).
 void publishWorkArea(const PixelBox& area);
+// Pushes workImage onto the undo history. The picture on show holds the same pixels as the
+// encoding (every step has written into it), so it becomes the snapshot itself rather than a
+// second full copy of them; a snapshot is never written again, so the next stroke or text
+// shows a new picture.
+void commitWorkImage();
 // Every pointer move during a stroke is a step of its own: a quick hand draws the path it took,
 // not the straight lines between timer ticks.
 void followStroke();

@@ -69,7 +69,7 @@ void renderText(Point pictureXY) {
 
 void commitText() {
   if (textState != kTextEditing) return;
-  pushSnapshot(undoHistory, workImage.saveToPicture());
+  commitWorkImage();
   if (!textInk.empty()) baseImage.copyAreaFrom(workImage, textInk);
   textInk = {};
   textState = kTextSettled;
