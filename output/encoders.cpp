@@ -8,11 +8,32 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace {
+
+// Bytes that a resize leaves as they are rather than zeroing them: a buffer sized for the worst
+// case (a deflate bound, as large as the picture) then costs memory only for what is written.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 std::optional<BmpInfo> encodable(const PictureBytes& bmp) {
   auto info = readBmpInfo(bmp);
@@ -22,13 +43,15 @@ std::optional<BmpInfo> encodable(const PictureBytes& bmp) {
 
 // ---- PNG ----
 
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
+template <typename Out>
+void putU32(Out& out, uint32_t v) {
   const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
                         static_cast<uint8_t>(v)};
   out.insert(out.end(), b, b + 4);
 }
 
-void putChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+template <typename Out>
+void putChunk(Out& out, const char type[4], const uint8_t* data, size_t size) {
   putU32(out, static_cast<uint32_t>(size));
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
@@ -112,7 +135,7 @@ void filterRows(const PictureBytes& bmp, const BmpInfo& info, PngFilter filter, 
 }
 
 struct Band {
-  std::vector<uint8_t> deflated;
+  Bytes deflated;
   uLong adler = 1;
   size_t length = 0;
   bool ok = false;
@@ -138,7 +161,7 @@ void deflateBand(const uint8_t* raw, size_t start, size_t length, bool lastBand,
   deflateEnd(&s);
 }
 
-std::vector<uint8_t> zlibStream(const uint8_t* raw, size_t size, int height, const PngOptions& o) {
+Bytes zlibStream(const uint8_t* raw, size_t size, int height, const PngOptions& o) {
   const int bands = std::clamp(o.bands, 1, std::max(1, height));
   const size_t rowBytes = size / static_cast<size_t>(height);
   std::vector<Band> parts(static_cast<size_t>(bands));
@@ -153,7 +176,7 @@ std::vector<uint8_t> zlibStream(const uint8_t* raw, size_t size, int height, con
   }
   for (auto& t : threads) t.join();
   const int level = std::clamp(o.level, 0, 9);
-  std::vector<uint8_t> out{0x78, static_cast<uint8_t>(level <= 1 ? 0x01 : level <= 5 ? 0x5E : level == 6 ? 0x9C : 0xDA)};
+  Bytes out{0x78, static_cast<uint8_t>(level <= 1 ? 0x01 : level <= 5 ? 0x5E : level == 6 ? 0x9C : 0xDA)};
   uLong adler = 1;
   for (const Band& band : parts) {
     if (!band.ok) return {};
@@ -164,10 +187,10 @@ std::vector<uint8_t> zlibStream(const uint8_t* raw, size_t size, int height, con
   return out;
 }
 
-std::vector<uint8_t> libdeflateStream(const uint8_t* raw, size_t size, int level) {
+Bytes libdeflateStream(const uint8_t* raw, size_t size, int level) {
   libdeflate_compressor* c = libdeflate_alloc_compressor(std::clamp(level, 0, 12));
   if (!c) return {};
-  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(c, size));
+  Bytes out(libdeflate_zlib_compress_bound(c, size));
   out.resize(libdeflate_zlib_compress(c, raw, size, out.data(), out.size()));
   libdeflate_free_compressor(c);
   return out;
@@ -207,29 +230,35 @@ bool writeJpeg(const PictureBytes& bmp, const BmpInfo& info, jpeg_compress_struc
   return true;
 }
 
-}  // namespace
-
-std::vector<uint8_t> encodePng(const PictureBytes& bmp, const PngOptions& options) {
-  const auto info = encodable(bmp);
-  if (!info) return {};
-  const size_t rowBytes = static_cast<size_t>(info->width) * 3 + 1, rawSize = rowBytes * static_cast<size_t>(info->height);
-  std::vector<uint8_t> raw(rawSize);
-  const int bands = options.deflater == Deflater::Zlib ? std::clamp(options.bands, 1, info->height) : 1;
+// The picture's rows filtered and deflated into the zlib stream of the IDAT chunk. The filtered
+// rows are as large as a 24-bit copy of the picture: they are let go before the file is put
+// together.
+Bytes pngStream(const PictureBytes& bmp, const BmpInfo& info, const PngOptions& options) {
+  const size_t rowBytes = static_cast<size_t>(info.width) * 3 + 1, rawSize = rowBytes * static_cast<size_t>(info.height);
+  Bytes raw(rawSize);  // every byte is written by the filter
+  const int bands = options.deflater == Deflater::Zlib ? std::clamp(options.bands, 1, info.height) : 1;
   // Filtering runs in as many bands as deflating, so zlib bands filter and deflate on one thread.
-  const int filterBands = std::clamp(std::max(bands, options.bands), 1, info->height);
+  const int filterBands = std::clamp(std::max(bands, options.bands), 1, info.height);
   {
     std::vector<std::thread> threads;
     for (int b = 0; b < filterBands; ++b) {
-      const int first = info->height * b / filterBands, last = info->height * (b + 1) / filterBands;
-      auto job = [&, first, last] { filterRows(bmp, *info, options.filter, first, last, raw.data()); };
+      const int first = info.height * b / filterBands, last = info.height * (b + 1) / filterBands;
+      auto job = [&, first, last] { filterRows(bmp, info, options.filter, first, last, raw.data()); };
       if (b + 1 < filterBands) threads.emplace_back(job);
       else job();
     }
     for (auto& t : threads) t.join();
   }
-  const std::vector<uint8_t> stream = options.deflater == Deflater::Zlib
-                                          ? zlibStream(raw.data(), rawSize, info->height, options)
-                                          : libdeflateStream(raw.data(), rawSize, options.level);
+  return options.deflater == Deflater::Zlib ? zlibStream(raw.data(), rawSize, info.height, options)
+                                            : libdeflateStream(raw.data(), rawSize, options.level);
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const PictureBytes& bmp, const PngOptions& options) {
+  const auto info = encodable(bmp);
+  if (!info) return {};
+  const Bytes stream = pngStream(bmp, *info, options);
   if (stream.empty()) return {};
   std::vector<uint8_t> out;
   out.reserve(stream.size() + 64);
