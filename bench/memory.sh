@@ -70,8 +70,10 @@ edit_once() {
   xdotool mousemove $(( bar + 174 + 12 )) 20 click 1
   await idle "$pid"
   local mosaic; mosaic=$(hwm_kib "$pid")
-  local moves=(mousemove $(( w / 4 )) $(( h / 2 )) mousedown 1)
-  for i in $(seq 40); do moves+=(mousemove $(( w / 4 + i * w / 80 )) $(( h / 2 + (i % 5) * 4 )) sleep 0.01); done
+  # A few points far apart in time, so that each is a step of its own and the stroke (and the
+  # saved picture) comes out the same in every run.
+  local moves=(mousemove $(( w / 4 )) $(( h / 2 )) mousedown 1 sleep 0.3)
+  for i in 1 2 3 4; do moves+=(mousemove $(( w / 4 + i * w / 8 )) $(( h / 2 + (i % 2) * h / 20 )) sleep 0.3); done
   xdotool "${moves[@]}" mouseup 1
   await idle "$pid"
   local stroke; stroke=$(hwm_kib "$pid")
