@@ -54,10 +54,12 @@ start_x() {
 edit_once() {
   local w=$1 h=$2 saved=$scratch/saved.png
   rm -f "$saved" "$scratch/maxrss"
+  : > "$scratch/trace"  # not the last run's: the redirection below may come after the first look
   ORVEX_TRACE_STARTUP=1 /usr/bin/time -f %M -o "$scratch/maxrss" "$orvex" 2> "$scratch/trace" &
   local timer=$!
   await grep -q "first frame flushed" "$scratch/trace"
   local pid; pid=$(awk '{print $1}' /proc/"$timer"/task/"$timer"/children)
+  [ -n "$pid" ] || { echo "the program under GNU time is not there" >&2; return 1; }
   await idle "$pid"
   local started; started=$(hwm_kib "$pid")
   # A click on the bare desktop selects the whole screen; the toolbar then stands inside it,
