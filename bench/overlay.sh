@@ -7,6 +7,8 @@
 # window, the drag starting on the backdrop; "busy", application windows over the screen, the
 # drag starting inside a small one.
 # MOTION=hover makes the 200 moves without the button held, the overlay following the pointer.
+# BASELINE=<another orvex binary> runs it too, in the same rounds: a change measured against
+# the program before it.
 #   bench/overlay.sh [build-dir]   (RUNS=5 SIZES="1920x1080 3840x2160" SCENES="bare busy" MOTION=drag by default)
 set -euo pipefail
 build=${1:-build}
@@ -37,15 +39,18 @@ for size in $sizes; do
   for _ in $(seq 100); do [ -s "$scratch/displayfd" ] && break; sleep 0.05; done
   display=":$(head -n1 "$scratch/displayfd")"
   for scene in $scenes; do
-    : > "$scratch/orvex.txt"; : > "$scratch/flameshot.txt"
+    : > "$scratch/orvex.txt"; : > "$scratch/flameshot.txt"; : > "$scratch/baseline.txt"
     for i in $(seq "$runs"); do
+      [ -n "${BASELINE:-}" ] && DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch \
+        "$probe" --scene "$scene" "${motionArg[@]}" -- "$BASELINE" 2>/dev/null >> "$scratch/baseline.txt" || true
       DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch "$probe" --scene "$scene" "${motionArg[@]}" -- "$orvex" \
         2>/dev/null >> "$scratch/orvex.txt" || true
       DISPLAY=$display XDG_SESSION_TYPE=x11 XDG_RUNTIME_DIR=$scratch HOME=$scratch PROBE_EXTRA_PROCESS=flameshot \
         dbus-run-session -- "$probe" --scene "$scene" "${motionArg[@]}" -- flameshot gui 2>/dev/null >> "$scratch/flameshot.txt" || true
     done
     echo "== $size, $scene desktop, $runs runs each"
-    for prog in orvex flameshot; do
+    progs="orvex flameshot"; [ -n "${BASELINE:-}" ] && progs="orvex baseline flameshot"
+    for prog in $progs; do
       echo "$prog: painted_ms $(field painted_ms < "$scratch/$prog.txt" | stats);" \
            "peak_MiB $(field peak_kib < "$scratch/$prog.txt" | awk '{print $1/1024}' | stats);" \
            "idle_cpu_ms $(field idle_cpu_ms < "$scratch/$prog.txt" | stats);" \

@@ -209,16 +209,29 @@ TEST(InputMethod, PinyinCommittedInTheBoxStandsOnThePicture) {
   TextToolSession s;
   ASSERT_NO_FATAL_FAILURE(startWithTextPlaced(x, s, {{"QT_IM_MODULE", "ibus"}, {"DBUS_SESSION_BUS_ADDRESS", bus}}, region, at));
 
-  x.tapKeys({XK_Control_L, XK_a});
-  x.typeText("nihao");
-  x.tapKey(XK_space);  // the first candidate: 你好
   const Box line{at.x, at.y, 150, 24};
   // Two characters, some 22 pixels wide; the letters "nihao" themselves would be over 30.
-  EXPECT_TRUE(waitUntil([&] {
+  auto committed = [&] {
     const RootImage now = x.grabRoot();
     const int onPicture = inkWidth(now, line), inBox = inkWidth(now, s.textBox);
     return onPicture > 15 && onPicture < 28 && inBox > 15 && inBox < 28;
-  })) << "the committed characters in the box and on the picture";
+  };
+  // Qt's ibus module now and then leaves a fresh window's input context unfocused, and the keys
+  // then pass as plain letters; the user's cure, closing the text tool's panel and opening it
+  // again, is the test's too.
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    if (attempt > 0) {
+      x.click(s.textButton);
+      x.click(s.textButton);
+      ASSERT_TRUE(waitUntil([&] { return focusInChildOf(x, s.capture); }));
+    }
+    x.tapKeys({XK_Control_L, XK_a});
+    x.typeText("nihao");
+    x.tapKey(XK_space);  // the first candidate: 你好
+    done = waitUntil(committed);
+  }
+  EXPECT_TRUE(done) << "the committed characters in the box and on the picture";
   x.tapKey(XK_Escape);  // the unconfirmed text goes
   x.tapKey(XK_Escape);  // and then the program
   EXPECT_EQ(s.orvex.waitExit(), 0) << s.orvex.stderrText();
