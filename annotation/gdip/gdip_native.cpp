@@ -276,6 +276,8 @@ GpNative::GpNative() { ++liveNatives; }
 GpNative::GpNative(const GpNative&) { ++liveNatives; }
 GpNative::~GpNative() { --liveNatives; }
 
+void countGdipCall() { countCall(); }
+
 int gdipLiveNatives() { return liveNatives; }
 int gdipLiveMemoryBlocks() { return liveBlocks; }
 int gdipLiveStreams() { return liveStreams; }

@@ -1,5 +1,6 @@
-// How the drawing layer turns a pen's line into the shape it fills. For the files of
-// annotation/gdip only.
+// How the drawing layer turns a pen's line into the shape it fills, shared by the calls that
+// stroke at once and the polyline that grows a point at a time, so that both give the same
+// pixels. For the files of annotation/gdip only.
 #pragma once
 
 #include <QPainterPath>
@@ -8,6 +9,8 @@
 
 #include "annotation/gdip/gdip_native.h"
 
+// Every flat call counts itself here first (gdipCallCount).
+void countGdipCall();
 bool antialiased(int smoothingMode);
 // A pixel's centre, (x, y) in the drawing layer's coordinates, in Qt's.
 QPointF pixelPoint(qreal x, qreal y);

@@ -241,6 +241,37 @@ TEST(Drawing, AHighlighterStrokeCrossingItselfHasOneEvenTint) {
   EXPECT_NE(once, paletteEntry(1 + 14));
 }
 
+// A step's cost must not grow with the stroke: the same last stretch repaints the same pixels
+// alone and at the end of a stroke that first wound over the whole picture.
+TEST(Drawing, AHighlighterStepLateInALongStrokeRepaintsWhatItWouldInAShortOne) {
+  std::vector<Point> stretch;
+  for (int i = 0; i < 12; ++i) stretch.push_back({200 + 6 * i, 100 + 3 * (i % 2)});
+  std::vector<Point> wound;
+  for (int i = 0; i < 300; ++i)  // rows 12 pixels apart, back and forth over the selection
+    wound.push_back({(i / 30) % 2 ? 380 - (i % 30) * 13 : 10 + (i % 30) * 13, 10 + (i / 30) * 18});
+  wound.insert(wound.end(), stretch.begin(), stretch.end());
+  auto lastStep = [](const std::vector<Point>& points) {
+    Session s(patternBmp(640, 480));
+    s.chooseTool(4, 5, 2);  // the widest pen, 9 pixels
+    s.fake.press(PointerButton::Left, kLeft + points[0].x, kTop + points[0].y);
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+      s.fake.movePointer(kLeft + points[i].x, kTop + points[i].y);
+      s.fake.advance(10);
+    }
+    mainStage.paintDirty();
+    s.fake.movePointer(kLeft + points.back().x, kTop + points.back().y);
+    s.fake.advance(10);
+    const std::vector<PixelBox> repainted = mainStage.paintDirty();
+    s.fake.release(PointerButton::Left, kLeft + points.back().x, kTop + points.back().y);
+    return repainted;
+  };
+  const std::vector<PixelBox> alone = lastStep(stretch), late = lastStep(wound);
+  ASSERT_FALSE(alone.empty());
+  long long area = 0;
+  for (const PixelBox& b : late) area += b.area();
+  EXPECT_EQ(late, alone) << "the late step repainted " << area << " pixels";
+}
+
 TEST(Drawing, WithNoToolADragDrawsAndKeepsNothingButStillHoldsThePointer) {
   Session s(solidBmp(640, 480, kGround));
   // A save dialog cancelled leaves the editing mode with no tool.
