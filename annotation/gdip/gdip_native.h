@@ -141,7 +141,8 @@ struct GpStrokeMask : GpNative {
   int height = 0;
   std::unique_ptr<uint8_t[], void (*)(void*)> coverage{nullptr, nullptr};  // rows top-down
   int drawnPoints = 0;           // points of the line that earlier calls drew
-  QRect endCap;                  // target pixels where the newest end's cap is drawn
+  QRect newestPiece;             // target pixels of the newest piece's coverage, held in scratch
+  QRect endCap;                  // where that piece covers more than the mask: its end's cap
   std::vector<uint8_t> scratch;  // one piece's coverage before it is merged or drawn
 };
 

@@ -106,18 +106,27 @@ void renderCoverage(GpStrokeMask& mask, const QRect& box, const QPainterPath& sh
   painter.fillPath(shape, Qt::black);  // opaque: a pixel's alpha is its coverage
 }
 
-// Adds a kept piece to the mask: each pixel keeps the larger coverage.
+// Adds a kept piece to the mask: each pixel keeps the larger coverage. Returns the pixels that
+// changed: most of a piece lies on what earlier pieces covered already.
 QRect mergePiece(GpStrokeMask& mask, const QPainterPath& shape, bool smooth) {
   const QRect box = pixelsOf(shape, QRect(0, 0, mask.width, mask.height));
   if (box.isEmpty()) return {};
   renderCoverage(mask, box, shape, smooth);
   const int stride = scratchStride(box);
+  QRect changed;
   for (int y = 0; y < box.height(); ++y) {
     const uint8_t* from = mask.scratch.data() + static_cast<size_t>(y) * stride;
     uint8_t* to = mask.coverage.get() + static_cast<size_t>(box.y() + y) * mask.width + box.x();
-    for (int x = 0; x < box.width(); ++x) to[x] = std::max(to[x], from[x]);
+    int first = box.width(), last = -1;
+    for (int x = 0; x < box.width(); ++x) {
+      if (from[x] <= to[x]) continue;
+      to[x] = from[x];
+      first = std::min(first, x);
+      last = x;
+    }
+    if (last >= 0) changed |= QRect(box.x() + first, box.y() + y, last - first + 1, 1);
   }
-  return box;
+  return changed;
 }
 
 // x * a / 255 for each byte of x, rounded as Qt's raster engine does.
@@ -153,19 +162,39 @@ struct Tint {
   uint32_t over(uint32_t pixel, uint8_t c) const { return c == 0 ? pixel : ink[c] + byteMul(pixel, keep[c]); }
 };
 
-// Shows base with the line over it in `area`: the mask's coverage, and the end cap's from the
-// scratch buffer where it covers more.
+// Where the newest piece, with its end's cap, covers more than the mask.
+QRect capBeyondMask(const GpStrokeMask& mask) {
+  const QRect& box = mask.newestPiece;
+  const int stride = scratchStride(box);
+  QRect beyond;
+  for (int y = 0; y < box.height(); ++y) {
+    const uint8_t* piece = mask.scratch.data() + static_cast<size_t>(y) * stride;
+    const uint8_t* covered = mask.coverage.get() + static_cast<size_t>(box.y() + y) * mask.width + box.x();
+    int first = box.width(), last = -1;
+    for (int x = 0; x < box.width(); ++x) {
+      if (piece[x] <= covered[x]) continue;
+      first = std::min(first, x);
+      last = x;
+    }
+    if (last >= 0) beyond |= QRect(box.x() + first, box.y() + y, last - first + 1, 1);
+  }
+  return beyond;
+}
+
+// Shows base with the line over it in `area`: the mask's coverage, and the newest piece's (from
+// the scratch buffer) where it covers more.
 void compose(QImage& target, const QImage& base, const GpStrokeMask& mask, const Tint& tint, const QRect& area) {
-  const int capStride = scratchStride(mask.endCap);
+  const QRect& piece = mask.newestPiece;
+  const int pieceStride = scratchStride(piece);
   for (int y = area.top(); y <= area.bottom(); ++y) {
     const uint32_t* from = reinterpret_cast<const uint32_t*>(base.constScanLine(y));
     uint32_t* to = reinterpret_cast<uint32_t*>(target.scanLine(y));
     const uint8_t* covered = mask.coverage.get() + static_cast<size_t>(y) * mask.width;
-    const bool capRow = y >= mask.endCap.top() && y <= mask.endCap.bottom();
-    const uint8_t* cap = capRow ? mask.scratch.data() + static_cast<size_t>(y - mask.endCap.y()) * capStride : nullptr;
+    const bool pieceRow = y >= piece.top() && y <= piece.bottom();
+    const uint8_t* shown = pieceRow ? mask.scratch.data() + static_cast<size_t>(y - piece.y()) * pieceStride : nullptr;
     for (int x = area.left(); x <= area.right(); ++x) {
       uint8_t c = covered[x];
-      if (cap && x >= mask.endCap.left() && x <= mask.endCap.right()) c = std::max(c, cap[x - mask.endCap.x()]);
+      if (shown && x >= piece.left() && x <= piece.right()) c = std::max(c, shown[x - piece.x()]);
       to[x] = tint.over(from[x], c);
     }
   }
@@ -229,8 +258,9 @@ int gdipExtendLinesI(GpNative* graphicsObject, GpNative* penObject, GpNative* ba
     changed |= mergePiece(*mask, newest.kept, smooth);
   }
   if (count > mask->drawnPoints) {
-    mask->endCap = pixelsOf(newest.shown, target.rect());
-    if (!mask->endCap.isEmpty()) renderCoverage(*mask, mask->endCap, newest.shown, smooth);
+    mask->newestPiece = pixelsOf(newest.shown, target.rect());
+    if (!mask->newestPiece.isEmpty()) renderCoverage(*mask, mask->newestPiece, newest.shown, smooth);
+    mask->endCap = capBeyondMask(*mask);
     mask->drawnPoints = count;
   }
   changed = (changed | mask->endCap) & target.rect();
