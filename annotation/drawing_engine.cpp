@@ -189,14 +189,14 @@ void drawBox(Point p, bool ellipse) {
   finishShapeStep();
 }
 
+// One polyline through the whole stroke, so one even tint where it crosses itself, grown a point
+// at a time: a step draws what its newest segment changes, whatever the stroke's length.
 void drawHighlight(Point p) {
   strokePen.setStartCap(kLineCapRound);
   strokePen.setEndCap(kLineCapRound);
   strokePoints.push_back(p);
-  restoreBase();
-  // One polyline through the whole stroke: one even tint where it crosses itself.
-  workGraphics.strokePolyline(strokePen, strokePoints);
-  finishShapeStep();
+  workGraphics.extendPolyline(strokePen, strokePoints, baseImage, highlightMask);
+  finishPaintStep();
 }
 
 }  // namespace
@@ -255,6 +255,7 @@ void beginStroke() {
   if (tool >= 1 && tool <= 7 && surfaceReady) {
     stroke.drawing = makePen(tool, toolStyles[static_cast<size_t>(tool - 1)]);
     if (stroke.drawing) showWorkImage();
+    if (stroke.drawing && tool == kToolHighlighter) highlightMask.createMask(workImage);
   } else if (tool == kToolText && surfaceReady) {
     applyTextStyle();
     stroke.drawing = true;
@@ -305,6 +306,7 @@ void endStroke() {
     if (strokeRedrawsWholePicture) baseImage.loadFromPicture(workImage.saveToPicture());
     else baseImage.copyAreaFrom(workImage, stroke.changed);
   }
+  highlightMask.deleteMask();  // a byte a pixel of the picture: not kept between strokes
   if (is(editorState.toolbarSide, kSideInside)) placeToolbar(editorState.selection, true);
   if (is(editorState.panelSide, kSideInside)) {
     const int bar = toolbarSprites[kToolbarBackground];

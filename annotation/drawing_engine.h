@@ -2,9 +2,10 @@
 // the current tool and shown growing under the pointer. penTimer's period is the stroke's state:
 // 5 a stroke begins, 1 it is being drawn, 6 it ends, 0 none.
 //
-// Drawing happens on workImage. Shapes that follow the pointer (rectangle, ellipse, highlighter,
-// arrows) put back the committed picture (baseImage) where the previous preview lay and draw the
-// whole shape again; the pen and the mosaic lay down one segment a step. The selection sprite
+// Drawing happens on workImage. Shapes that follow the pointer (rectangle, ellipse, arrows) put
+// back the committed picture (baseImage) where the previous preview lay and draw the whole shape
+// again; the pen and the mosaic lay down one segment a step; the highlighter's one translucent
+// line grows by its newest segment, drawn over baseImage. The selection sprite
 // shows a 32-bit picture that each step updates in place, only where the step drew, and the
 // stage repaints only that: a step costs what it changes, not the selection's size. The end of a
 // stroke encodes the picture once, for the undo history.
@@ -23,7 +24,8 @@ extern std::vector<Point> strokePoints;   // the highlighter stroke's points, an
 extern std::array<PointF, 6> capPolygon;  // the newest arrow head outline, in cap units
 
 // When set, every step redraws and re-encodes the whole picture, as the simplest form of the
-// rule does; the tests compare both forms pixel for pixel.
+// rule does; the tests compare both forms pixel for pixel. (The highlighter grows its line by
+// the newest segment either way; its whole-line redraw is the tests' reference.)
 extern bool strokeRedrawsWholePicture;
 
 struct ArrowSize {

@@ -2,8 +2,9 @@
 // composed frame: the rectangle (a shape redrawn at every step) and the pen (a segment added),
 // repainting what changed or, for comparison, redrawing and re-encoding the whole picture as
 // the simplest form of the rule does; a whole short stroke, press to release, whose end
-// encodes the picture for the undo history; and the surface prepared when a tool is first
-// chosen. Counters: pixels repainted per step; whether the loading notice was shown.
+// encodes the picture for the undo history; the surface prepared when a tool is first chosen;
+// and the highlighter's step at the start of a long stroke and after a thousand points.
+// Counters: pixels repainted per step; whether the loading notice was shown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,6 +64,35 @@ void strokeStep(benchmark::State& state) {
   state.counters["px_per_step"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
 }
 
+// The pointer wanders over the whole screen about 6 pixels a step (a Lissajous figure that
+// crosses itself), as a hand marks a long passage: `before` steps are drawn untimed, then each
+// iteration is the next step of the same stroke. Run with a fixed number of iterations, so
+// that the figure says what the steps from `before` on cost.
+void highlightStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int before = static_cast<int>(state.range(2));
+  Program p(w, h, 4);
+  toolStyles[3].width = static_cast<int>(state.range(3));
+  const double speed = 6.0 / (1.2 * 0.4 * w);  // radians a step for about 6 pixels
+  int step = 0;
+  auto next = [&] {
+    const double t = ++step * speed;
+    p.fake.movePointer(w / 2 + static_cast<int>(0.4 * w * std::sin(3 * t)),
+                       h / 2 + static_cast<int>(0.4 * h * std::sin(2 * t + 0.5)));
+    p.fake.advance(10);
+  };
+  p.fake.press(PointerButton::Left, w / 2, h / 2 + static_cast<int>(0.4 * h * std::sin(0.5)));
+  for (int i = 0; i < before; ++i) next();
+  p.paint();
+  double area = 0;
+  for (auto _ : state) {
+    next();
+    area += p.paint();
+  }
+  p.fake.release(PointerButton::Left, w / 2, h / 2);
+  state.counters["px_per_step"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+}
+
 // Press, one step, release: the end encodes the whole picture once for the undo history.
 void shortStroke(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -103,6 +133,11 @@ BENCHMARK(strokeStep)
     ->Args({1920, 1080, 1, 0})->Args({1920, 1080, 1, 1})->Args({1920, 1080, 3, 0})
     ->Args({3840, 2160, 1, 0})->Args({3840, 2160, 1, 1})->Args({3840, 2160, 3, 0})
     ->Unit(benchmark::kMicrosecond);
+// Arguments: screen width, height, points drawn before the measured steps, width level.
+BENCHMARK(highlightStep)
+    ->Args({1920, 1080, 0, 2})->Args({1920, 1080, 1000, 2})->Args({1920, 1080, 1000, 5})
+    ->Args({3840, 2160, 0, 2})->Args({3840, 2160, 1000, 2})
+    ->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(shortStroke)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK(prepareSurfaceOnce)
     ->Args({320, 200})->Args({640, 400})->Args({800, 600})->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})

@@ -11,6 +11,7 @@ GdipPath capPath;
 GdipCustomCap arrowHeadCap;
 GdipSolidBrush textBrush;
 GdipFont textFont;
+GdipStrokeMask highlightMask;
 
 void resetGdipInstances() {
   // Graphics before images: a graphics draws into its image's pixels.
@@ -27,5 +28,6 @@ void resetGdipInstances() {
   arrowHeadCap.deleteCap();
   textBrush.deleteBrush();
   textFont.deleteFont();
+  highlightMask.deleteMask();
   gdiplusStatus = kGdipOk;
 }

@@ -15,6 +15,7 @@ extern GdipPath capPath;              // outline of the arrow heads
 extern GdipCustomCap arrowHeadCap;    // arrow head built from capPath
 extern GdipSolidBrush textBrush;      // colour of the text tool
 extern GdipFont textFont;             // font of the text tool
+extern GdipStrokeMask highlightMask;  // what the highlighter's stroke covers; only while it is drawn
 
 // Releases every native object the instances hold (and the images' streams), leaving them as
 // start-up made them. gdiplusStatus is left at 0.

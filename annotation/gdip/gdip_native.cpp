@@ -13,6 +13,65 @@
 #include <vector>
 
 #include "annotation/gdip/gdip_codecs.h"
+#include "annotation/gdip/gdip_stroking.h"
+
+namespace {
+
+Qt::PenCapStyle qtCap(int cap) {
+  if (cap == kLineCapSquare) return Qt::SquareCap;
+  if (cap == kLineCapRound) return Qt::RoundCap;
+  return Qt::FlatCap;
+}
+
+}  // namespace
+
+bool antialiased(int smoothingMode) {
+  return smoothingMode == 2 || smoothingMode == kSmoothingAntiAlias || smoothingMode == 5;
+}
+
+// Pixel centres sit on integer coordinates, Qt's on half-integers: vector geometry is moved by
+// half a pixel. Only the geometry moves, not the painter, so that brushes keep tiling from the
+// target's origin.
+constexpr qreal kCentre = 0.5;
+QPointF pixelPoint(qreal x, qreal y) { return {x + kCentre, y + kCentre}; }
+
+// The stroker takes a line that ends where it began for a closed figure, with a corner there
+// instead of the two ends. A polyline is open: its end is moved a millionth of a pixel on along
+// its last segment, which keeps it open and changes no pixel.
+QPainterPath polylinePath(const std::vector<QPointF>& points) {
+  QPainterPath path(points.front());
+  for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+  const QPointF end = points.back();
+  if (points.size() < 3 || end != points.front()) return path;
+  const auto before = std::find_if(points.rbegin(), points.rend(), [end](QPointF p) { return p != end; });
+  if (before == points.rend()) return path;  // a single point: a dot, not a line
+  const QPointF along = end - *before;
+  path.lineTo(end + along / std::hypot(along.x(), along.y()) * 1e-6);
+  return path;
+}
+
+// Strokes are turned into outlines and filled: Qt's own routes for thin pens draw each edge of
+// a path on its own and lose the joins. A path that is a single point (a click that did not
+// move) still shows its caps, as a dot of the pen's width: the stroker alone would leave no mark
+// at all.
+QPainterPath strokeShape(const GpPen& pen, int cap, const QPainterPath& path) {
+  const QRectF extent = path.controlPointRect();
+  if (path.elementCount() > 0 && extent.width() == 0 && extent.height() == 0) {
+    if (cap != kLineCapRound && cap != kLineCapSquare) return {};
+    const qreal r = pen.width / 2.0;
+    const QRectF box(extent.topLeft() - QPointF(r, r), QSizeF(pen.width, pen.width));
+    QPainterPath dot;
+    if (cap == kLineCapRound) dot.addEllipse(box);
+    else dot.addRect(box);
+    return dot;
+  }
+  QPainterPathStroker stroker;
+  stroker.setWidth(pen.width);
+  stroker.setCapStyle(qtCap(cap));
+  stroker.setJoinStyle(Qt::MiterJoin);
+  stroker.setMiterLimit(5);  // a miter at most ten half-widths long, then bevelled
+  return stroker.createStroke(path);
+}
 
 namespace {
 
@@ -40,22 +99,6 @@ int deleteNative(GpNative* object) {
 
 bool simpleCap(int cap) { return cap >= kLineCapFlat && cap <= kLineCapTriangle; }
 
-Qt::PenCapStyle qtCap(int cap) {
-  if (cap == kLineCapSquare) return Qt::SquareCap;
-  if (cap == kLineCapRound) return Qt::RoundCap;
-  return Qt::FlatCap;
-}
-
-bool antialiased(int smoothingMode) {
-  return smoothingMode == 2 || smoothingMode == kSmoothingAntiAlias || smoothingMode == 5;
-}
-
-// Pixel centres sit on integer coordinates, Qt's on half-integers: vector geometry is moved by
-// half a pixel. Only the geometry moves, not the painter, so that brushes keep tiling from the
-// target's origin.
-constexpr qreal kCentre = 0.5;
-QPointF pixelPoint(qreal x, qreal y) { return {x + kCentre, y + kCentre}; }
-
 void preparePainter(QPainter& painter, const GpGraphics& graphics) {
   painter.setRenderHint(QPainter::Antialiasing, antialiased(graphics.smoothingMode));
 }
@@ -66,10 +109,8 @@ QPen qtPen(const GpPen& pen, int cap) {
   return out;
 }
 
-// Strokes are turned into outlines and filled: Qt's own routes for thin pens draw each edge of
-// a path on its own and lose the joins. A width of 0 is the one-pixel hairline. A path that is a
-// single point (a click that did not move) still shows its caps, as a dot of the pen's width:
-// the stroker alone would leave no mark at all. Returns the area filled.
+// A width of 0 is the one-pixel hairline, drawn by Qt's own route for thin pens; every other
+// width fills the shape strokeShape gives. Returns the area filled.
 QRectF strokePath(QPainter& painter, const GpPen& pen, int cap, const QPainterPath& path) {
   if (pen.width <= 0) {
     painter.setPen(qtPen(pen, cap));
@@ -77,31 +118,10 @@ QRectF strokePath(QPainter& painter, const GpPen& pen, int cap, const QPainterPa
     painter.drawPath(path);
     return path.controlPointRect().adjusted(-1, -1, 1, 1);
   }
-  const QRectF extent = path.controlPointRect();
-  if (path.elementCount() > 0 && extent.width() == 0 && extent.height() == 0) {
-    if (cap != kLineCapRound && cap != kLineCapSquare) return {};
-    const qreal r = pen.width / 2.0;
-    const QRectF box(extent.topLeft() - QPointF(r, r), QSizeF(pen.width, pen.width));
-    QPainterPath dot;
-    if (cap == kLineCapRound) dot.addEllipse(box);
-    else dot.addRect(box);
-    painter.fillPath(dot, pen.brush);
-    return box;
-  }
-  QPainterPathStroker stroker;
-  stroker.setWidth(pen.width);
-  stroker.setCapStyle(qtCap(cap));
-  stroker.setJoinStyle(Qt::MiterJoin);
-  stroker.setMiterLimit(5);  // a miter at most ten half-widths long, then bevelled
-  const QPainterPath outline = stroker.createStroke(path);
-  painter.fillPath(outline, pen.brush);
-  return outline.controlPointRect();
-}
-
-QPainterPath polylinePath(const std::vector<QPointF>& points) {
-  QPainterPath path(points.front());
-  for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
-  return path;
+  const QPainterPath shape = strokeShape(pen, cap, path);
+  if (shape.isEmpty()) return {};
+  painter.fillPath(shape, pen.brush);
+  return shape.controlPointRect();
 }
 
 // ---- line ends --------------------------------------------------------------------------------
@@ -255,6 +275,8 @@ QString textOf(const char16_t* text, int length) {
 GpNative::GpNative() { ++liveNatives; }
 GpNative::GpNative(const GpNative&) { ++liveNatives; }
 GpNative::~GpNative() { --liveNatives; }
+
+void countGdipCall() { countCall(); }
 
 int gdipLiveNatives() { return liveNatives; }
 int gdipLiveMemoryBlocks() { return liveBlocks; }

@@ -15,12 +15,14 @@
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/geometry.h"
 #include "ui/picture.h"
@@ -130,6 +132,20 @@ struct GpFont : GpNative {
   QFont font;
 };
 
+// The coverage of a translucent polyline drawn a point at a time over a picture: one byte a
+// pixel of the image it was made for (0 nothing, 255 wholly covered), the most that any of its
+// pieces covers, so the line keeps one even tint where it crosses itself. The newest end's round
+// cap is drawn on the target but kept out of the coverage: the next point makes a corner of it.
+struct GpStrokeMask : GpNative {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<uint8_t[], void (*)(void*)> coverage{nullptr, nullptr};  // rows top-down
+  int drawnPoints = 0;           // points of the line that earlier calls drew
+  QRect newestPiece;             // target pixels of the newest piece's coverage, held in scratch
+  QRect endCap;                  // where that piece covers more than the mask: its end's cap
+  std::vector<uint8_t> scratch;  // one piece's coverage before it is merged or drawn
+};
+
 // Memory that a stream reads from or writes into. The bytes are a PictureBytes, whose buffer is
 // never written while shared, so handing a picture to a block is as good as copying it.
 struct GpMemoryBlock {
@@ -181,6 +197,19 @@ int gdipCloneImage(GpNative* image, GpImage** clone);
 int gdipCopyImageArea(GpNative* target, GpNative* source, int x, int y, int width, int height);
 // Writes a box of the image into the same box of a 32-bit BMP of the image's size, in place.
 int gdipWriteImageAreaToBmp(GpNative* image, uint8_t* bmp, const BmpInfo& info, int x, int y, int width, int height);
+
+// Growing polylines.
+int gdipCreateStrokeMask(GpNative* image, GpStrokeMask** mask);  // nothing covered, the image's size
+int gdipDeleteStrokeMask(GpNative* mask);
+// Shows on the graphics' image `base` with the polyline through all `count` points stroked over
+// it once, as gdipDrawLinesI on base would, when the mask's earlier calls drew the first of these
+// points: only what the new points change is drawn, the rest of the image is left as it is. The
+// line's corners and round caps come from the same stroker as gdipDrawLinesI's. Only a pixel
+// where the edges of two distant parts of the line meet may differ: it takes the larger of their
+// two coverages, where gdipDrawLinesI adds them up to the whole pixel. The pen must be wider than
+// 0, of one solid colour, with round ends; the image and base must be 32-bit pictures of the
+// mask's size.
+int gdipExtendLinesI(GpNative* graphics, GpNative* pen, GpNative* base, GpNative* mask, const Point* points, int count);
 
 // Graphics.
 int gdipGetImageGraphicsContext(GpNative* image, GpGraphics** graphics);

@@ -175,6 +175,12 @@ bool GdipGraphics::strokePolyline(const GdipPen& pen, const std::vector<Point>& 
   return record(gdipDrawLinesI(native, pen.handle(), points.data(), static_cast<int>(points.size())));
 }
 
+bool GdipGraphics::extendPolyline(const GdipPen& pen, const std::vector<Point>& points, const GdipImage& base,
+                                  GdipStrokeMask& mask) {
+  return record(gdipExtendLinesI(native, pen.handle(), base.handle(), mask.handle(), points.data(),
+                                 static_cast<int>(points.size())));
+}
+
 bool GdipGraphics::drawString(const std::string& text, const GdipFont& font, const GdipBrush& brush,
                               const RectF& layout, const GdipStringFormat& format) {
   const std::u16string wide = toWideText(text);
@@ -224,6 +230,23 @@ bool GdipPen::setStartCap(int cap) { return record(gdipSetPenStartCap(native, ca
 bool GdipPen::setEndCap(int cap) { return record(gdipSetPenEndCap(native, cap)); }
 bool GdipPen::setCustomStartCap(const GdipCustomCap& cap) { return record(gdipSetPenCustomStartCap(native, cap.handle())); }
 bool GdipPen::setCustomEndCap(const GdipCustomCap& cap) { return record(gdipSetPenCustomEndCap(native, cap.handle())); }
+
+// ---- GdipStrokeMask -----------------------------------------------------------------------------
+
+bool GdipStrokeMask::deleteMask() {
+  if (!native) return false;
+  const int status = gdipDeleteStrokeMask(native);
+  setHandle(nullptr);
+  return record(status);
+}
+
+bool GdipStrokeMask::createMask(const GdipImage& image) {
+  deleteMask();
+  GpStrokeMask* created = nullptr;
+  const int status = gdipCreateStrokeMask(image.handle(), &created);
+  setHandle(created);
+  return record(status);
+}
 
 // ---- caps ---------------------------------------------------------------------------------------
 

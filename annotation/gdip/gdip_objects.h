@@ -117,6 +117,7 @@ class GdipImage : public GdipObject {
 };
 
 class GdipPen;
+class GdipStrokeMask;
 class GdipCustomCap;
 class GdipBrush;
 class GdipFont;
@@ -132,6 +133,11 @@ class GdipGraphics : public GdipObject {
   bool fromImage(const GdipImage& image);  // draws into the image's own pixels
   bool drawImage(const GdipImage& image, float x, float y);  // natural size, top-left at x, y
   bool strokePolyline(const GdipPen& pen, const std::vector<Point>& points);
+  // The polyline through `points` stroked over `base`, as strokePolyline draws it on base, for a
+  // line that grows: the points given to the mask's earlier calls are the first of `points`, and
+  // only what the new ones change is drawn. The pen: one solid colour, round ends.
+  bool extendPolyline(const GdipPen& pen, const std::vector<Point>& points, const GdipImage& base,
+                      GdipStrokeMask& mask);
   bool drawString(const std::string& text, const GdipFont& font, const GdipBrush& brush,
                   const RectF& layout, const GdipStringFormat& format);
   bool measureString(const std::string& text, const GdipFont& font, const RectF& layout,
@@ -157,6 +163,17 @@ class GdipPen : public GdipObject {
 
  protected:
   void onHandleSet(GpNative*) override {}
+};
+
+// What a growing polyline has covered so far, one byte a pixel of the image it was made for.
+class GdipStrokeMask : public GdipObject {
+ public:
+  ~GdipStrokeMask() override { deleteMask(); }
+  bool deleteMask();
+  bool createMask(const GdipImage& image);  // nothing covered yet
+
+ protected:
+  void onHandleSet(GpNative* value) override { native = value; }
 };
 
 class GdipCustomCap : public GdipObject {

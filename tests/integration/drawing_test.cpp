@@ -241,6 +241,45 @@ TEST(Drawing, AHighlighterStrokeCrossingItselfHasOneEvenTint) {
   EXPECT_NE(once, paletteEntry(1 + 14));
 }
 
+// A step's cost must not grow with the stroke: the same last stretch repaints no more at the end
+// of a stroke that first wound over the whole picture than alone (less where the stroke had
+// covered some of it already).
+TEST(Drawing, AHighlighterStepLateInALongStrokeRepaintsNoMoreThanInAShortOne) {
+  std::vector<Point> stretch;
+  for (int i = 0; i < 12; ++i) stretch.push_back({200 + 6 * i, 100 + 3 * (i % 2)});
+  std::vector<Point> wound;
+  for (int i = 0; i < 300; ++i)  // rows 18 pixels apart, back and forth over the selection
+    wound.push_back({(i / 30) % 2 ? 380 - (i % 30) * 13 : 10 + (i % 30) * 13, 10 + (i / 30) * 18});
+  wound.insert(wound.end(), stretch.begin(), stretch.end());
+  // The box around what the last step repaints.
+  auto lastStep = [](const std::vector<Point>& points) {
+    Session s(patternBmp(640, 480));
+    s.chooseTool(4, 5, 2);  // the widest pen, 9 pixels
+    s.fake.press(PointerButton::Left, kLeft + points[0].x, kTop + points[0].y);
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+      s.fake.movePointer(kLeft + points[i].x, kTop + points[i].y);
+      s.fake.advance(10);
+    }
+    mainStage.paintDirty();
+    s.fake.movePointer(kLeft + points.back().x, kTop + points.back().y);
+    s.fake.advance(10);
+    Rect box{10000, 10000, -1, -1};
+    for (const PixelBox& b : mainStage.paintDirty()) {
+      box = {std::min(box.left, b.x), std::min(box.top, b.y), std::max(box.right, b.right() - 1),
+             std::max(box.bottom, b.bottom() - 1)};
+    }
+    s.fake.release(PointerButton::Left, kLeft + points.back().x, kTop + points.back().y);
+    return box;
+  };
+  const Rect alone = lastStep(stretch), late = lastStep(wound);
+  ASSERT_LE(alone.left, alone.right);
+  EXPECT_GE(late.left, alone.left);
+  EXPECT_GE(late.top, alone.top);
+  EXPECT_LE(late.right, alone.right);
+  EXPECT_LE(late.bottom, alone.bottom);
+  EXPECT_LT((late.right - late.left + 1) * (late.bottom - late.top + 1), 40 * 40);  // about the newest segment
+}
+
 TEST(Drawing, WithNoToolADragDrawsAndKeepsNothingButStillHoldsThePointer) {
   Session s(solidBmp(640, 480, kGround));
   // A save dialog cancelled leaves the editing mode with no tool.

@@ -186,6 +186,26 @@ TEST_F(GdipDrawing, TranslucentPolylineKeepsOneTintWhereItCrossesItself) {
   }
 }
 
+TEST_F(GdipDrawing, APolylineThatEndsWhereItBeganKeepsItsRoundEnds) {
+  // Round the box (5, 6)-(14, 12) and back to (5, 6), 5 pixels wide: the three corners on the way
+  // are mitred square, but (5, 6) is where the line starts and ends, with a round end each, not
+  // a fourth corner. (3, 4) lies in the square a corner would fill, 2.8 from (5, 6): outside the
+  // round ends' radius of 2.5, its square only partly covered.
+  Surface s(20, 18, kWhite);
+  GdipPen pen;
+  ASSERT_TRUE(pen.createSolidPen(0xFF000000u | kBlue, 5));
+  ASSERT_TRUE(pen.setStartCap(kLineCapRound));
+  ASSERT_TRUE(pen.setEndCap(kLineCapRound));
+  ASSERT_TRUE(s.graphics.strokePolyline(pen, {{5, 6}, {14, 6}, {14, 12}, {5, 12}, {5, 6}}));
+  const DecodedPicture picture = s.read();
+  for (Point corner : {Point{16, 4}, Point{16, 14}, Point{3, 14}}) {
+    EXPECT_EQ(picture.at(corner.x, corner.y) & 0xFFFFFF, kBlue) << corner.x << ", " << corner.y;
+  }
+  const uint32_t start = picture.at(3, 4) & 0xFFFFFF;
+  EXPECT_NE(start, kBlue);
+  EXPECT_NE(start, kWhite);
+}
+
 TEST_F(GdipDrawing, ImagesAreDrawnAtTheirNaturalSize) {
   // A 3 x 2 picture whose header claims 72 dpi lands pixel for pixel at (4, 5).
   auto source = [](int x, int y) { return static_cast<uint32_t>(0x112233 * (1 + x + 3 * y)); };

@@ -37,6 +37,7 @@ TEST_F(GdipObjects, DeleteWithoutANativeObjectReturnsFalseAndMakesNoCall) {
   GdipSolidBrush brush;
   GdipFont font;
   GdipFontFamily family;
+  GdipStrokeMask mask;
   struct Row {
     const char* name;
     std::function<bool()> remove;
@@ -50,7 +51,8 @@ TEST_F(GdipObjects, DeleteWithoutANativeObjectReturnsFalseAndMakesNoCall) {
                       {"deleteCap of an arrow cap", [&] { return arrow.deleteCap(); }},
                       {"deleteBrush", [&] { return brush.deleteBrush(); }},
                       {"deleteFont", [&] { return font.deleteFont(); }},
-                      {"deleteFamily", [&] { return family.deleteFamily(); }}};
+                      {"deleteFamily", [&] { return family.deleteFamily(); }},
+                      {"deleteMask", [&] { return mask.deleteMask(); }}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     gdiplusStatus = 77;  // a call would overwrite it
@@ -363,11 +365,12 @@ TEST_F(GdipObjects, ResetLeavesTheSharedInstancesWithoutNativeObjects) {
   ASSERT_TRUE(arrowHeadCap.createCustomCap(capPath, noStroke, kLineCapFlat, 0));
   ASSERT_TRUE(textBrush.createSolid(0xFF000000u));
   ASSERT_TRUE(textFont.createFont("微软雅黑", 12, 0));
+  ASSERT_TRUE(highlightMask.createMask(workImage));
   EXPECT_FALSE(mosaicImage.loadFromPicture(PictureBytes()));  // a failed load keeps its stream open
 
   resetGdipInstances();
   const GdipObject* all[] = {&mosaicImage, &workImage, &baseImage, &workGraphics, &strokePen, &arrowTailCap,
-                             &mosaicBrush, &capPath, &arrowHeadCap, &textBrush, &textFont};
+                             &mosaicBrush, &capPath, &arrowHeadCap, &textBrush, &textFont, &highlightMask};
   for (const GdipObject* object : all) {
     EXPECT_EQ(object->handle(), nullptr);
     EXPECT_EQ(object->native, nullptr);
