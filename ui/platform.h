@@ -127,8 +127,6 @@ class Platform {
   // state); anything else that changes what a dozing handler follows (another timer, another
   // window) wakes it with this.
   virtual void wakeTimer(Timer& timer) = 0;
-  // Runs the events already queued, then returns.
-  virtual void processPendingEvents() = 0;
   // Puts what the capture stage changed on the screen at once, rather than when the event loop
   // next runs, and returns: for a notice that must be seen before slow work on the UI thread.
   // No input or timer is handled meanwhile, so the caller's state cannot change under it.

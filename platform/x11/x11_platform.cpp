@@ -449,8 +449,6 @@ void X11Platform::wakeTimer(Timer& timer) {
   if (!q->isActive()) q->start();
 }
 
-void X11Platform::processPendingEvents() { QCoreApplication::processEvents(); }
-
 // Composed and sent to the server now: the event loop, which would otherwise do both, is busy
 // until the slow work the caller is about to start is done.
 void X11Platform::showStageNow() {

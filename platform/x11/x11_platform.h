@@ -97,7 +97,6 @@ class X11Platform : public Platform {
   void stopTimer(Timer& timer) override;
   void dozeTimer(Timer& timer) override;
   void wakeTimer(Timer& timer) override;
-  void processPendingEvents() override;
   void showStageNow() override;
   int popupMenu(const std::string& title, const std::vector<std::string>& items) override;
   void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;

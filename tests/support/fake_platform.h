@@ -96,7 +96,6 @@ class FakePlatform : public Platform {
   void dozeTimer(Timer& t) override;
   void wakeTimer(Timer& t) override;
   bool dozing(const Timer& t) const { return dozing_.count(&t) != 0; }
-  void processPendingEvents() override {}
   // What the stage shows is always up to date here; the test may look at it at this moment.
   void showStageNow() override {
     ++stageShownNow;
