@@ -30,3 +30,13 @@ constexpr long long kMaxDecodedPixels = 1LL << 27;
 
 // Detects the format by its leading bytes ("BM", the PNG signature, FF D8 FF).
 [[nodiscard]] DecodedPicture decodePicture(const PictureBytes& bytes);
+
+// What decodePicture hands PNG and JPEG bytes to, once it has checked them as far as it can
+// itself; implemented once per platform (libpng and libjpeg on Linux, GDI+ on Windows), with the
+// same contract as decodePicture.
+[[nodiscard]] DecodedPicture decodePngPicture(const PictureBytes& bytes);
+[[nodiscard]] DecodedPicture decodeJpegPicture(const PictureBytes& bytes);
+// Whether a picture of these sides may be decoded at all; checked before its pixels are.
+bool decodableSize(long long width, long long height);
+// A picture of width x height (both checked by decodableSize), every pixel 0.
+DecodedPicture allocateDecodedPicture(int width, int height);

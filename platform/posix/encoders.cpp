@@ -1,3 +1,4 @@
+// The picture file encoders over libdeflate, zlib and libjpeg.
 #include "output/encoders.h"
 
 #include <jpeglib.h>
