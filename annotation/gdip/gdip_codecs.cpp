@@ -1,17 +1,9 @@
 #include "annotation/gdip/gdip_codecs.h"
 
-#include <QString>
-#include <algorithm>
-#include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
-#include <png.h>
-
 #include "annotation/gdip/gdip_runtime.h"
-#include "ui/image_codecs.h"
 
 namespace {
 
@@ -29,10 +21,6 @@ Guid encoderClsid(uint8_t index) {
   return makeGuid(0x557CF400u + index, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E});
 }
 
-const Guid kBmpEncoder = encoderClsid(0);
-const Guid kJpegEncoder = encoderClsid(1);
-const Guid kPngEncoder = encoderClsid(6);
-
 constexpr int32_t kCodecEncoder = 0x1, kCodecDecoder = 0x2, kCodecSupportBitmap = 0x4, kCodecBuiltin = 0x10000;
 
 struct EncoderEntry {
@@ -47,10 +35,10 @@ struct EncoderEntry {
 
 const std::vector<EncoderEntry>& encoderTable() {
   static const std::vector<EncoderEntry> table = {
-      {&kBmpEncoder, &kImageFormatBmp, "Built-in BMP encoder", "BMP", "*.BMP;*.DIB", "image/bmp", {'B', 'M'}},
-      {&kJpegEncoder, &kImageFormatJpeg, "Built-in JPEG encoder", "JPEG", "*.JPG;*.JPEG;*.JPE;*.JFIF",
+      {&kBmpEncoderClsid, &kImageFormatBmp, "Built-in BMP encoder", "BMP", "*.BMP;*.DIB", "image/bmp", {'B', 'M'}},
+      {&kJpegEncoderClsid, &kImageFormatJpeg, "Built-in JPEG encoder", "JPEG", "*.JPG;*.JPEG;*.JPE;*.JFIF",
        "image/jpeg", {0xFF, 0xD8}},
-      {&kPngEncoder, &kImageFormatPng, "Built-in PNG encoder", "PNG", "*.PNG", "image/png",
+      {&kPngEncoderClsid, &kImageFormatPng, "Built-in PNG encoder", "PNG", "*.PNG", "image/png",
        {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
   };
   return table;
@@ -63,127 +51,14 @@ int hexValue(char c) {
   return -1;
 }
 
-// ---- decoding -------------------------------------------------------------------------------
-
-bool startsWith(const PictureBytes& bytes, std::initializer_list<uint8_t> magic) {
-  return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.data());
-}
-
-// The decoded pixels become the image's own memory: no second full-size copy.
-QImage adoptPixels(DecodedPicture&& decoded, QImage::Format format) {
-  auto* holder = new std::vector<uint32_t>(std::move(decoded.pixels));
-  return QImage(reinterpret_cast<uchar*>(holder->data()), decoded.width, decoded.height,
-                static_cast<qsizetype>(decoded.width) * 4, format,
-                [](void* p) { delete static_cast<std::vector<uint32_t>*>(p); }, holder);
-}
-
-// BMP rows straight into the image: this runs on every committed stroke at full-screen size.
-QImage decodeTrueColourBmp(const PictureBytes& bytes, const BmpInfo& info) {
-  QImage image(info.width, info.height, QImage::Format_RGB32);
-  if (image.isNull()) return {};
-  const int bpp = info.bitCount / 8;
-  for (int y = 0; y < info.height; ++y) {
-    const uint8_t* in = bytes.data() + info.rowOffset(y);
-    auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
-    for (int x = 0; x < info.width; ++x, in += bpp) {
-      out[x] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[1]) << 8 | in[0];
-    }
-  }
-  return image;
-}
-
-// ---- encoding -------------------------------------------------------------------------------
-
-PictureBytes encodeBmp(const QImage& source, int bitCount) {
-  const QImage image = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
-  PictureBytes picture = makeBlankBmp(image.width(), image.height(), bitCount == 24 ? 24 : 32);
-  const auto info = readBmpInfo(picture);
-  if (!info) return {};
-  uint8_t* data = picture.mutableData();
-  for (int y = 0; y < info->height; ++y) {
-    uint8_t* out = data + info->rowOffset(y);
-    const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-    if (info->bitCount == 32) {
-      std::memcpy(out, in, static_cast<size_t>(info->width) * 4);  // B, G, R, 0xFF on little-endian
-      continue;
-    }
-    for (int x = 0; x < info->width; ++x, out += 3) {
-      out[0] = static_cast<uint8_t>(in[x]);
-      out[1] = static_cast<uint8_t>(in[x] >> 8);
-      out[2] = static_cast<uint8_t>(in[x] >> 16);
-    }  // the row padding stays zero from makeBlankBmp
-  }
-  return picture;
-}
-
-PictureBytes encodePng(const QImage& source) {
-  const bool alpha = source.hasAlphaChannel();
-  const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width());
-  png.height = static_cast<png_uint_32>(image.height());
-  png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  const auto stride = static_cast<png_int_32>(image.bytesPerLine());  // counted in 8-bit components
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(png, size, 0, image.constBits(), stride, nullptr)) return {};
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.constBits(), stride, nullptr)) return {};
-  return PictureBytes(out.data(), size);
-}
-
-struct JpegErrors {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); }
-
-// Everything this touches lives in the caller's frame, so the error jump skips no destructor.
-bool writeJpeg(const QImage& image, jpeg_compress_struct& cinfo, JpegErrors& errors, unsigned char*& buffer,
-               unsigned long& size) {
-  cinfo.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = jpegFail;
-  if (setjmp(errors.jump)) return false;
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(image.width());
-  cinfo.image_height = static_cast<JDIMENSION>(image.height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  // A re-encoded picture should not lose more than it must: best quality, no chroma subsampling.
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows[1] = {const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(cinfo.next_scanline)))};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  return true;
-}
-
-PictureBytes encodeJpeg(const QImage& source) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct cinfo;
-  std::memset(&cinfo, 0, sizeof cinfo);
-  JpegErrors errors;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  const bool ok = writeJpeg(image, cinfo, errors, buffer, size);
-  jpeg_destroy_compress(&cinfo);
-  PictureBytes out = ok ? PictureBytes(buffer, size) : PictureBytes{};
-  std::free(buffer);
-  return out;
-}
-
 }  // namespace
 
 const Guid kImageFormatBmp = makeGuid(0xB96B3CABu, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E});
 const Guid kImageFormatJpeg = makeGuid(0xB96B3CAEu, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E});
 const Guid kImageFormatPng = makeGuid(0xB96B3CAFu, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E});
+const Guid kBmpEncoderClsid = encoderClsid(0);
+const Guid kJpegEncoderClsid = encoderClsid(1);
+const Guid kPngEncoderClsid = encoderClsid(6);
 
 int listEncoders(std::vector<ImageCodecRecord>& list) {
   const auto& table = encoderTable();
@@ -244,38 +119,79 @@ Guid textToGuid(const std::string& text) {
   return parsed;
 }
 
-std::u16string toWideText(const std::string& text) {
-  const QString wide = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return std::u16string(reinterpret_cast<const char16_t*>(wide.utf16()), static_cast<size_t>(wide.size()));
-}
+namespace {
 
-LoadedImage decodeImage(const PictureBytes& bytes) {
-  LoadedImage out;
-  if (startsWith(bytes, {'B', 'M'})) {
-    const auto info = readBmpInfo(bytes);
-    if (!info) return {};
-    if (info->bitCount >= 24) out.image = decodeTrueColourBmp(bytes, *info);
-    else out.image = adoptPixels(decodePicture(bytes), QImage::Format_RGB32);
-    out.rawFormat = kImageFormatBmp;
-    out.bmpBitCount = info->bitCount == 24 ? 24 : 32;
-    return out;
+// The code point of the UTF-8 sequence at text[at], and its length. Each byte that does not
+// begin a well-formed sequence (a stray continuation byte, an overlong form, a surrogate, beyond
+// U+10FFFF, cut short) gives U+FFFD of its own, so no byte is dropped silently.
+char32_t nextCodePoint(const std::string& text, size_t at, size_t& length) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(at);
+  length = 1;
+  if (lead < 0x80) return lead;
+  int more = 0;
+  uint8_t low = 0x80, high = 0xBF;  // the second byte's range; it alone tells the bad forms apart
+  if (lead >= 0xC2 && lead <= 0xDF) more = 1;
+  else if (lead >= 0xE0 && lead <= 0xEF) more = 2, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+  else if (lead >= 0xF0 && lead <= 0xF4) more = 3, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+  else return 0xFFFD;
+  char32_t cp = lead & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    if (at + k >= text.size()) return 0xFFFD;
+    const uint8_t next = byte(at + k);
+    if (k == 1 ? next < low || next > high : (next & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (next & 0x3F);
   }
-  DecodedPicture decoded = decodePicture(bytes);
-  if (decoded.empty()) return {};
-  const bool png = startsWith(bytes, {0x89, 'P', 'N', 'G'});
-  const bool translucent =
-      png && std::any_of(decoded.pixels.begin(), decoded.pixels.end(), [](uint32_t p) { return p < 0xFF000000u; });
-  out.image = adoptPixels(std::move(decoded), translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  // Drawing blends in premultiplied form; converting once here spares it on every stroke.
-  if (translucent) out.image.convertTo(QImage::Format_ARGB32_Premultiplied);
-  out.rawFormat = png ? kImageFormatPng : kImageFormatJpeg;
-  return out;
+  length = static_cast<size_t>(more) + 1;
+  return cp;
 }
 
-PictureBytes encodeImage(const QImage& image, int bmpBitCount, const Guid& clsid) {
-  if (image.isNull()) return {};
-  if (clsid == kBmpEncoder) return encodeBmp(image, bmpBitCount);
-  if (clsid == kPngEncoder) return encodePng(image);
-  if (clsid == kJpegEncoder) return encodeJpeg(image);
-  return {};
+}  // namespace
+
+std::u16string toWideText(const std::string& text) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  for (size_t at = 0, length = 0; at < text.size(); at += length) {
+    const char32_t cp = nextCodePoint(text, at, length);
+    if (cp < 0x10000) {
+      wide.push_back(static_cast<char16_t>(cp));
+    } else {
+      wide.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      wide.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+  }
+  return wide;
+}
+
+void opaquePixelsFromRows(const uint8_t* firstRow, ptrdiff_t step, int bitCount, int width, int height,
+                          uint8_t* out, ptrdiff_t outStep) {
+  const int bpp = bitCount / 8;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = firstRow + static_cast<ptrdiff_t>(y) * step;
+    auto* to = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * outStep);
+    for (int x = 0; x < width; ++x, in += bpp)
+      to[x] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[1]) << 8 | in[0];
+  }
+}
+
+PictureBytes bmpFromPixelRows(const uint8_t* firstRow, ptrdiff_t step, int width, int height, int bitCount) {
+  PictureBytes picture = makeBlankBmp(width, height, bitCount == 24 ? 24 : 32);
+  const auto info = readBmpInfo(picture);
+  if (!info) return {};
+  uint8_t* data = picture.mutableData();
+  for (int y = 0; y < info->height; ++y) {
+    uint8_t* out = data + info->rowOffset(y);
+    const auto* in = reinterpret_cast<const uint32_t*>(firstRow + static_cast<ptrdiff_t>(y) * step);
+    if (info->bitCount == 32) {
+      auto* to = reinterpret_cast<uint32_t*>(out);
+      for (int x = 0; x < info->width; ++x) to[x] = in[x] | 0xFF000000u;  // B, G, R, 0xFF on little-endian
+      continue;
+    }
+    for (int x = 0; x < info->width; ++x, out += 3) {
+      out[0] = static_cast<uint8_t>(in[x]);
+      out[1] = static_cast<uint8_t>(in[x] >> 8);
+      out[2] = static_cast<uint8_t>(in[x] >> 16);
+    }  // the row padding stays zero from makeBlankBmp
+  }
+  return picture;
 }

@@ -5,7 +5,7 @@
 // that no encoder writes gives the empty clsid text "".
 #pragma once
 
-#include <QImage>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,13 +44,17 @@ Guid textToGuid(const std::string& text);
 // UTF-8 to UTF-16. Texts are UTF-8 throughout the program.
 std::u16string toWideText(const std::string& text);
 
-// Decoding for the image loader: BMP, PNG and JPEG bytes into an image that the painter can draw
-// on (opaque pictures as QImage::Format_RGB32). Unknown or broken bytes give a null image.
-struct LoadedImage {
-  QImage image;
-  Guid rawFormat{};
-  int bmpBitCount = 32;
-};
-LoadedImage decodeImage(const PictureBytes& bytes);
-// Encoding with the encoder of the given clsid; an unknown clsid or a failure gives empty bytes.
-PictureBytes encodeImage(const QImage& image, int bmpBitCount, const Guid& encoderClsid);
+// The encoders' clsids, which pick the format gdipSaveImageToStream writes.
+extern const Guid kBmpEncoderClsid;
+extern const Guid kJpegEncoderClsid;
+extern const Guid kPngEncoderClsid;
+
+// Pixel rows for the platforms' image records. A row of 32-bit pixels holds B, G, R and a fourth
+// byte that is not read; rows lie `step` bytes apart, negative for rows stored bottom-up.
+
+// 24- or 32-bit rows (B, G, R[, unused]) as opaque 32-bit pixels 0xFFRRGGBB into `out`.
+void opaquePixelsFromRows(const uint8_t* firstRow, ptrdiff_t step, int bitCount, int width, int height,
+                          uint8_t* out, ptrdiff_t outStep);
+// A BMP of our layout (see ui/picture.h), 24 bits or else 32, of 32-bit pixel rows; 32-bit
+// pixels are written opaque (fourth byte 0xFF). Empty for sides the layout refuses.
+PictureBytes bmpFromPixelRows(const uint8_t* firstRow, ptrdiff_t step, int width, int height, int bitCount);

@@ -11,18 +11,9 @@
 // Every call accepts a null or wrongly typed object and answers kGdipInvalidParameter.
 #pragma once
 
-#include <QBrush>
-#include <QFont>
-#include <QImage>
-#include <QPainterPath>
-#include <QRect>
-#include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <vector>
 
 #include "ui/geometry.h"
 #include "ui/picture.h"
@@ -74,77 +65,27 @@ struct GpNative {
   virtual ~GpNative();
 };
 
-struct GpPath : GpNative {
-  QPainterPath path;
-};
-
+// The kinds of native object. What each holds belongs to the platform's implementation, which
+// derives its own records from these (platform/qt over QPainter, platform/win32/core over
+// GDI+); the rest of the program only passes them around and tells them apart.
+struct GpPath : GpNative {};
 // Carries no settings: text is always laid out with the default layout.
 struct GpStringFormat : GpNative {};
-
 struct GpImage : GpNative {
-  std::shared_ptr<QImage> pixels;  // shared with graphics made on it, so they never dangle
-  Guid rawFormat{};                // format the image was decoded from
-  int bmpBitCount = 32;            // for BMP sources: 24 stays 24, anything else is written as 32
+  Guid rawFormat{};  // format the image was decoded from
+  int bmpBitCount = 32;  // for BMP sources: 24 stays 24, anything else is written as 32
 };
-
-struct GpGraphics : GpNative {
-  std::shared_ptr<QImage> target;
-  int smoothingMode = 0;
-  // Pixels drawn since the area was last taken, with a pixel of margin for antialiased edges:
-  // lets a caller repaint only what a call changed.
-  QRect touched;
-};
-
-// A line end shape in cap coordinates: x across the line, y along it, origin at the line's end
-// point, negative y back along the line; one unit is one pen width.
-struct CapShape {
-  QPainterPath fillPath;    // filled with the pen's brush
-  QPainterPath strokePath;  // stroked with the pen; takes precedence over fillPath
-  int baseCap = kLineCapFlat;
-  float baseInset = 0;      // the line stops this many pen widths before its end point
-};
-
-struct GpCustomLineCap : GpNative {
-  CapShape shape;
-};
-
-struct GpPen : GpNative {
-  QBrush brush;
-  float width = 1;
-  int startCap = kLineCapFlat;
-  int endCap = kLineCapFlat;
-  std::optional<CapShape> customStart;  // copies: the cap object may be deleted afterwards
-  std::optional<CapShape> customEnd;
-};
-
-struct GpBrush : GpNative {
-  QBrush brush;
-};
-
-struct GpFontFamily : GpNative {
-  QString family;
-};
-
+struct GpGraphics : GpNative {};
+struct GpCustomLineCap : GpNative {};
+struct GpPen : GpNative {};
+struct GpBrush : GpNative {};
+struct GpFontFamily : GpNative {};
 // Only ever passed as null, which stands for the installed fonts.
 struct GpFontCollection : GpNative {};
-
-struct GpFont : GpNative {
-  QFont font;
-};
-
-// The coverage of a translucent polyline drawn a point at a time over a picture: one byte a
-// pixel of the image it was made for (0 nothing, 255 wholly covered), the most that any of its
-// pieces covers, so the line keeps one even tint where it crosses itself. The newest end's round
-// cap is drawn on the target but kept out of the coverage: the next point makes a corner of it.
-struct GpStrokeMask : GpNative {
-  int width = 0;
-  int height = 0;
-  std::unique_ptr<uint8_t[], void (*)(void*)> coverage{nullptr, nullptr};  // rows top-down
-  int drawnPoints = 0;           // points of the line that earlier calls drew
-  QRect newestPiece;             // target pixels of the newest piece's coverage, held in scratch
-  QRect endCap;                  // where that piece covers more than the mask: its end's cap
-  std::vector<uint8_t> scratch;  // one piece's coverage before it is merged or drawn
-};
+struct GpFont : GpNative {};
+// The coverage of a translucent polyline drawn a point at a time over a picture (see
+// gdipExtendLinesI).
+struct GpStrokeMask : GpNative {};
 
 // Memory that a stream reads from or writes into. The bytes are a PictureBytes, whose buffer is
 // never written while shared, so handing a picture to a block is as good as copying it.
@@ -164,6 +105,8 @@ int gdipLiveNatives();
 int gdipLiveMemoryBlocks();
 int gdipLiveStreams();
 long long gdipCallCount();  // drawing-layer calls made so far (memory and stream calls excluded)
+// Every flat call counts itself here first, in each platform's implementation.
+void countGdipCall();
 
 // Memory blocks and streams over them.
 GpMemoryBlock* allocMemoryBlock();
@@ -215,6 +158,7 @@ int gdipExtendLinesI(GpNative* graphics, GpNative* pen, GpNative* base, GpNative
 int gdipGetImageGraphicsContext(GpNative* image, GpGraphics** graphics);
 int gdipDeleteGraphics(GpNative* graphics);
 int gdipSetSmoothingMode(GpNative* graphics, int mode);
+int gdipGetSmoothingMode(GpNative* graphics, int* mode);
 // The area drawn since the last take (clipped to the target; empty when nothing was drawn), then
 // starts a new one.
 int gdipTakeTouchedArea(GpNative* graphics, PixelBox* area);
@@ -247,8 +191,12 @@ int gdipCreateTexture(GpNative* image, int wrapMode, GpBrush** brush);
 int gdipCreateSolidFill(uint32_t argb, GpBrush** brush);
 int gdipDeleteBrush(GpNative* brush);
 
-// Fonts.
+// Fonts. A face name is as the program uses it: its Chinese Windows faces are found as such on
+// Windows and through their installed twins elsewhere.
 int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpFontFamily** family);
 int gdipDeleteFontFamily(GpNative* family);
 int gdipCreateFont(GpNative* family, float emSize, int style, int unit, GpFont** font);
 int gdipDeleteFont(GpNative* font);
+// What a font was made with: its style bits and its em size in pixels.
+int gdipGetFontStyle(GpNative* font, int* style);
+int gdipGetFontSize(GpNative* font, float* emSize);

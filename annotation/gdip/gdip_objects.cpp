@@ -1,7 +1,5 @@
 #include "annotation/gdip/gdip_objects.h"
 
-#include "ui/font_alias.h"
-
 // ---- MemoryStream -------------------------------------------------------------------------------
 
 GpStream* MemoryStream::openStream(const PictureBytes* bytes) {
@@ -313,11 +311,9 @@ bool GdipFontFamily::deleteFamily() {
 
 bool GdipFontFamily::createFromName(const std::string& name, const GdipFontCollection& collection) {
   deleteFamily();
-  // The program names its fonts by Windows face names; the alias table knows their installed twins.
-  const QString face = resolveFontFace(name);
+  const std::u16string face = toWideText(name);
   GpFontFamily* created = nullptr;
-  const int status =
-      gdipCreateFontFamilyFromName(reinterpret_cast<const char16_t*>(face.utf16()), collection.handle(), &created);
+  const int status = gdipCreateFontFamilyFromName(face.c_str(), collection.handle(), &created);
   setHandle(created);
   return record(status);
 }

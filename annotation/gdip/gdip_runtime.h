@@ -1,6 +1,7 @@
-// Start-up and shutdown of the drawing layer. The layer draws with QPainter and needs no global
-// initialisation of its own; what the program relies on is the token bookkeeping: a start-up
-// hands out a token that stays valid until its shutdown, and every call leaves its status.
+// Start-up and shutdown of the drawing layer. The platform's drawing library is started once per
+// process by startDrawingLibrary, before any drawing-layer call; what the program relies on
+// beyond that is the token bookkeeping: a start-up hands out a token that stays valid until its
+// shutdown, and every call leaves its status.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,11 @@
 using GdipToken = uintptr_t;  // 0 = none
 
 extern int gdiplusStatus;  // status of the last drawing-layer call; 0 = Ok
+
+// Starts the platform's drawing library for the rest of the process (GDI+ on Windows; nothing
+// to start over QPainter). Called by the program's and the tests' main before anything draws;
+// calls after the first do nothing. False when the library cannot start.
+bool startDrawingLibrary();
 
 // Starts the layer and returns a new token (never 0) through token; returns the status.
 int gdiplusStartup(GdipToken& token);

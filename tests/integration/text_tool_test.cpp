@@ -159,13 +159,16 @@ TEST_F(TextTool, TheStyleFlagsBecomeTheFontsStyle) {
     t.bold = r.bold, t.italic = r.italic, t.underline = r.underline, t.strikeout = r.strikeout;
     t.size = 20;
     applyTextStyle();
-    const auto* font = static_cast<const GpFont*>(textFont.handle());
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->font.bold(), r.bold != 0);
-    EXPECT_EQ(font->font.italic(), r.italic != 0);
-    EXPECT_EQ(font->font.underline(), r.underline != 0);
-    EXPECT_EQ(font->font.strikeOut(), r.strikeout != 0);
-    EXPECT_EQ(font->font.pixelSize(), 20) << "the size is pixels of the picture";
+    ASSERT_NE(textFont.handle(), nullptr);
+    int style = -1;
+    float size = 0;
+    ASSERT_EQ(gdipGetFontStyle(textFont.handle(), &style), kGdipOk);
+    ASSERT_EQ(gdipGetFontSize(textFont.handle(), &size), kGdipOk);
+    EXPECT_EQ((style & kFontStyleBold) != 0, r.bold != 0);
+    EXPECT_EQ((style & kFontStyleItalic) != 0, r.italic != 0);
+    EXPECT_EQ((style & kFontStyleUnderline) != 0, r.underline != 0);
+    EXPECT_EQ((style & kFontStyleStrikeout) != 0, r.strikeout != 0);
+    EXPECT_EQ(size, 20) << "the size is pixels of the picture";
   }
 }
 

@@ -192,7 +192,9 @@ TEST_F(Editing, TheFirstToolPushesTheUnannotatedPictureAndPreparesTheSurface) {
   }
   // Draw with it: the surface is an antialiased graphics on workImage.
   ASSERT_NE(workGraphics.handle(), nullptr);
-  EXPECT_EQ(static_cast<const GpGraphics*>(workGraphics.handle())->smoothingMode, kSmoothingAntiAlias);
+  int smoothing = -1;
+  EXPECT_EQ(gdipGetSmoothingMode(workGraphics.handle(), &smoothing), kGdipOk);
+  EXPECT_EQ(smoothing, kSmoothingAntiAlias);
   markSurface();
   EXPECT_TRUE(surfaceMarked());
 }

@@ -252,7 +252,12 @@ TEST_F(GdipObjects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
       listEncoders(list);
       const auto it = std::find_if(list.begin(), list.end(), [](auto& r) { return r.mimeType == "image/jpeg"; });
       ASSERT_NE(it, list.end());
-      input = encodeImage(opaque, 32, textToGuid(it->clsid));
+      GdipImage bmp;
+      ASSERT_TRUE(bmp.loadFromPicture(makeBmp(16, 16, 32, [&](int x, int y) { return opaque.pixel(x, y) & 0xFFFFFF; })));
+      MemoryStream out;
+      out.openStream(nullptr);
+      ASSERT_EQ(gdipSaveImageToStream(bmp.handle(), out.streamInterface(), textToGuid(it->clsid)), kGdipOk);
+      input = out.readAll();
     }
     GdipImage image;
     ASSERT_TRUE(image.loadFromPicture(input));

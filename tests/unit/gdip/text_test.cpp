@@ -65,6 +65,28 @@ TEST_F(GdipText, WideTextCountsUtf16Units) {
   for (const Row& row : rows) EXPECT_EQ(toWideText(row.text).size(), row.units) << row.text;
 }
 
+// Bytes that begin no well-formed sequence become one U+FFFD each: nothing is dropped, and the
+// valid text around them comes through as it is.
+TEST_F(GdipText, IllFormedUtf8BecomesOneReplacementCharacterAByte) {
+  constexpr char16_t R = 0xFFFD;
+  struct Row {
+    const char* probe;
+    std::string text;
+    std::u16string wide;
+  };
+  const Row rows[] = {
+      {"a stray continuation byte", "a\x80" "b", {u'a', R, u'b'}},
+      {"an overlong slash", "\xC0\xAF", {R, R}},
+      {"an overlong three-byte form", "\xE0\x80\xAF", {R, R, R}},
+      {"a surrogate", "\xED\xA0\x80", {R, R, R}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
+      {"cut short before the end", "\xE4\xB8", {R, R}},
+      {"cut short before a letter", "\xE4\xB8x\xE4\xB8\xAD", {R, R, u'x', u'\u4E2D'}},
+      {"the largest code point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(toWideText(row.text), row.wide) << row.probe;
+}
+
 TEST_F(GdipText, ChineseTextIsMeasuredAndDrawnWhole) {
   GdipFont font;
   ASSERT_TRUE(font.createFont("微软雅黑", 20, 0));

@@ -15,13 +15,13 @@
 #include <cstdlib>
 
 #include "annotation/gdip/gdip_native.h"
-#include "annotation/gdip/gdip_stroking.h"
+#include "platform/qt/gdip_qt.h"
 
 namespace {
 
 template <class T>
 T* as(GpNative* object) {
-  return dynamic_cast<T*>(object);
+  return nativeAs<T>(object);
 }
 
 // A piece reaches this far back along the line from the newest segment's start. Where the line
@@ -73,7 +73,7 @@ struct Piece {
 };
 
 // The stretch of the line that ends at point `newest`, as the whole line's stroke covers it.
-Piece pieceEndingAt(const GpPen& pen, const Point* points, int newest) {
+Piece pieceEndingAt(const QtPen& pen, const Point* points, int newest) {
   const int first = pieceStart(points, newest, pieceReach(pen.width));
   std::vector<QPointF> stretch;
   for (int i = first; i <= newest; ++i) stretch.push_back(pixelPoint(points[i].x, points[i].y));
@@ -96,7 +96,7 @@ int scratchStride(const QRect& box) { return (box.width() + 3) & ~3; }
 // The shape's coverage of the target pixels in `box`, one byte a pixel, into the scratch buffer.
 // Rendered at the same place as on the target, moved by whole pixels only, so that every pixel
 // gets the coverage that filling the shape on the target gives it.
-void renderCoverage(GpStrokeMask& mask, const QRect& box, const QPainterPath& shape, bool smooth) {
+void renderCoverage(QtStrokeMask& mask, const QRect& box, const QPainterPath& shape, bool smooth) {
   const int stride = scratchStride(box);
   mask.scratch.assign(static_cast<size_t>(stride) * static_cast<size_t>(box.height()), 0);
   QImage coverage(mask.scratch.data(), box.width(), box.height(), stride, QImage::Format_Alpha8);
@@ -108,7 +108,7 @@ void renderCoverage(GpStrokeMask& mask, const QRect& box, const QPainterPath& sh
 
 // Adds a kept piece to the mask: each pixel keeps the larger coverage. Returns the pixels that
 // changed: most of a piece lies on what earlier pieces covered already.
-QRect mergePiece(GpStrokeMask& mask, const QPainterPath& shape, bool smooth) {
+QRect mergePiece(QtStrokeMask& mask, const QPainterPath& shape, bool smooth) {
   const QRect box = pixelsOf(shape, QRect(0, 0, mask.width, mask.height));
   if (box.isEmpty()) return {};
   renderCoverage(mask, box, shape, smooth);
@@ -163,7 +163,7 @@ struct Tint {
 };
 
 // Where the newest piece, with its end's cap, covers more than the mask.
-QRect capBeyondMask(const GpStrokeMask& mask) {
+QRect capBeyondMask(const QtStrokeMask& mask) {
   const QRect& box = mask.newestPiece;
   const int stride = scratchStride(box);
   QRect beyond;
@@ -183,7 +183,7 @@ QRect capBeyondMask(const GpStrokeMask& mask) {
 
 // Shows base with the line over it in `area`: the mask's coverage, and the newest piece's (from
 // the scratch buffer) where it covers more.
-void compose(QImage& target, const QImage& base, const GpStrokeMask& mask, const Tint& tint, const QRect& area) {
+void compose(QImage& target, const QImage& base, const QtStrokeMask& mask, const Tint& tint, const QRect& area) {
   const QRect& piece = mask.newestPiece;
   const int pieceStride = scratchStride(piece);
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -200,7 +200,7 @@ void compose(QImage& target, const QImage& base, const GpStrokeMask& mask, const
   }
 }
 
-bool growable(const GpPen& pen) {
+bool growable(const QtPen& pen) {
   return pen.width > 0 && pen.brush.style() == Qt::SolidPattern && !pen.customStart && !pen.customEnd &&
          pen.startCap == kLineCapRound && pen.endCap == kLineCapRound;
 }
@@ -211,13 +211,13 @@ int gdipCreateStrokeMask(GpNative* imageObject, GpStrokeMask** mask) {
   countGdipCall();
   if (!mask) return kGdipInvalidParameter;
   *mask = nullptr;
-  GpImage* image = as<GpImage>(imageObject);
+  QtImage* image = as<QtImage>(imageObject);
   if (!image || image->pixels->isNull()) return kGdipInvalidParameter;
   const int width = image->pixels->width(), height = image->pixels->height();
   // calloc: the pages of a large mask stay untouched, and free, where the line never goes.
   void* memory = std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 1);
   if (!memory) return kGdipOutOfMemory;
-  auto* out = new GpStrokeMask;
+  auto* out = new QtStrokeMask;
   out->width = width;
   out->height = height;
   out->coverage = {static_cast<uint8_t*>(memory), std::free};
@@ -227,7 +227,7 @@ int gdipCreateStrokeMask(GpNative* imageObject, GpStrokeMask** mask) {
 
 int gdipDeleteStrokeMask(GpNative* mask) {
   countGdipCall();
-  GpStrokeMask* typed = as<GpStrokeMask>(mask);
+  QtStrokeMask* typed = as<QtStrokeMask>(mask);
   if (!typed) return kGdipInvalidParameter;
   delete typed;
   return kGdipOk;
@@ -236,10 +236,10 @@ int gdipDeleteStrokeMask(GpNative* mask) {
 int gdipExtendLinesI(GpNative* graphicsObject, GpNative* penObject, GpNative* baseObject, GpNative* maskObject,
                      const Point* points, int count) {
   countGdipCall();
-  GpGraphics* graphics = as<GpGraphics>(graphicsObject);
-  GpPen* pen = as<GpPen>(penObject);
-  GpImage* baseImage = as<GpImage>(baseObject);
-  GpStrokeMask* mask = as<GpStrokeMask>(maskObject);
+  QtGraphics* graphics = as<QtGraphics>(graphicsObject);
+  QtPen* pen = as<QtPen>(penObject);
+  QtImage* baseImage = as<QtImage>(baseObject);
+  QtStrokeMask* mask = as<QtStrokeMask>(maskObject);
   if (!graphics || !pen || !baseImage || !mask || !points || count < 2 || count < mask->drawnPoints) {
     return kGdipInvalidParameter;
   }

@@ -1,3 +1,4 @@
+// The drawing layer over QPainter: the flat calls of annotation/gdip/gdip_native.h.
 #include "annotation/gdip/gdip_native.h"
 
 #include <QFontDatabase>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "annotation/gdip/gdip_codecs.h"
-#include "annotation/gdip/gdip_stroking.h"
+#include "annotation/gdip/gdip_runtime.h"
+#include "platform/qt/gdip_qt.h"
+#include "ui/font_alias.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ QPainterPath polylinePath(const std::vector<QPointF>& points) {
 // a path on its own and lose the joins. A path that is a single point (a click that did not
 // move) still shows its caps, as a dot of the pen's width: the stroker alone would leave no mark
 // at all.
-QPainterPath strokeShape(const GpPen& pen, int cap, const QPainterPath& path) {
+QPainterPath strokeShape(const QtPen& pen, int cap, const QPainterPath& path) {
   const QRectF extent = path.controlPointRect();
   if (path.elementCount() > 0 && extent.width() == 0 && extent.height() == 0) {
     if (cap != kLineCapRound && cap != kLineCapSquare) return {};
@@ -75,18 +78,12 @@ QPainterPath strokeShape(const GpPen& pen, int cap, const QPainterPath& path) {
 
 namespace {
 
-int liveNatives = 0;
-int liveBlocks = 0;
-int liveStreams = 0;
-long long calls = 0;
-
 template <class T>
 T* as(GpNative* object) {
-  return dynamic_cast<T*>(object);
+  return nativeAs<T>(object);
 }
 
-// Every flat call starts here, so tests can tell whether a wrapper made a call at all.
-void countCall() { ++calls; }
+void countCall() { countGdipCall(); }
 
 template <class T>
 int deleteNative(GpNative* object) {
@@ -99,11 +96,11 @@ int deleteNative(GpNative* object) {
 
 bool simpleCap(int cap) { return cap >= kLineCapFlat && cap <= kLineCapTriangle; }
 
-void preparePainter(QPainter& painter, const GpGraphics& graphics) {
+void preparePainter(QPainter& painter, const QtGraphics& graphics) {
   painter.setRenderHint(QPainter::Antialiasing, antialiased(graphics.smoothingMode));
 }
 
-QPen qtPen(const GpPen& pen, int cap) {
+QPen qtPen(const QtPen& pen, int cap) {
   QPen out(pen.brush, pen.width, Qt::SolidLine, qtCap(cap), Qt::MiterJoin);
   out.setMiterLimit(5);
   return out;
@@ -111,7 +108,7 @@ QPen qtPen(const GpPen& pen, int cap) {
 
 // A width of 0 is the one-pixel hairline, drawn by Qt's own route for thin pens; every other
 // width fills the shape strokeShape gives. Returns the area filled.
-QRectF strokePath(QPainter& painter, const GpPen& pen, int cap, const QPainterPath& path) {
+QRectF strokePath(QPainter& painter, const QtPen& pen, int cap, const QPainterPath& path) {
   if (pen.width <= 0) {
     painter.setPen(qtPen(pen, cap));
     painter.setBrush(Qt::NoBrush);
@@ -188,7 +185,7 @@ QPointF unit(QPointF v) {
 // Strokes an open polyline whose two ends differ or carry custom caps: the body with flat ends,
 // the ends as shapes, all merged into one outline that is filled once, so a translucent pen is
 // not doubled where a cap overlaps the body.
-QRectF strokeWithEnds(QPainter& painter, const GpPen& pen, std::vector<QPointF> points, const LineEnd& start,
+QRectF strokeWithEnds(QPainter& painter, const QtPen& pen, std::vector<QPointF> points, const LineEnd& start,
                       const LineEnd& finish) {
   points.erase(std::unique(points.begin(), points.end()), points.end());
   const qreal width = pen.width > 0 ? pen.width : 1;
@@ -221,7 +218,7 @@ QRectF strokeWithEnds(QPainter& painter, const GpPen& pen, std::vector<QPointF> 
   return shape.controlPointRect();
 }
 
-QRectF strokePolyline(QPainter& painter, const GpPen& pen, const std::vector<QPointF>& points) {
+QRectF strokePolyline(QPainter& painter, const QtPen& pen, const std::vector<QPointF>& points) {
   const bool plain = !pen.customStart && !pen.customEnd && pen.startCap == pen.endCap && pen.startCap != kLineCapTriangle;
   if (plain) return strokePath(painter, pen, pen.startCap, polylinePath(points));
   const LineEnd start{pen.startCap, pen.customStart ? &*pen.customStart : nullptr};
@@ -231,7 +228,7 @@ QRectF strokePolyline(QPainter& painter, const GpPen& pen, const std::vector<QPo
 
 // Adds an area drawn to the graphics' touched area: a pixel wider on each side for the
 // antialiased edge, clipped to the target.
-void touch(GpGraphics& graphics, const QRectF& area) {
+void touch(QtGraphics& graphics, const QRectF& area) {
   if (area.isNull() || !graphics.target) return;
   const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1) & graphics.target->rect();
   graphics.touched |= pixels;
@@ -272,58 +269,6 @@ QString textOf(const char16_t* text, int length) {
 
 }  // namespace
 
-GpNative::GpNative() { ++liveNatives; }
-GpNative::GpNative(const GpNative&) { ++liveNatives; }
-GpNative::~GpNative() { --liveNatives; }
-
-void countGdipCall() { countCall(); }
-
-int gdipLiveNatives() { return liveNatives; }
-int gdipLiveMemoryBlocks() { return liveBlocks; }
-int gdipLiveStreams() { return liveStreams; }
-long long gdipCallCount() { return calls; }
-
-// ---- memory and streams -------------------------------------------------------------------------
-
-GpMemoryBlock* allocMemoryBlock() {
-  ++liveBlocks;
-  return new GpMemoryBlock;
-}
-
-void freeMemoryBlock(GpMemoryBlock* block) {
-  if (!block) return;
-  --liveBlocks;
-  delete block;
-}
-
-GpStream* createStreamOnBlock(GpMemoryBlock* block, bool deleteBlockOnRelease) {
-  if (!block) return nullptr;
-  ++liveStreams;
-  return new GpStream{block, deleteBlockOnRelease, 0};
-}
-
-void releaseStream(GpStream* stream) {
-  if (!stream) return;
-  if (stream->deleteBlockOnRelease) freeMemoryBlock(stream->block);
-  --liveStreams;
-  delete stream;
-}
-
-void writeStream(GpStream* stream, const PictureBytes& bytes) {
-  GpMemoryBlock& block = *stream->block;
-  if (block.size == 0 && stream->position == 0) {
-    block.bytes = bytes;  // the whole stream is this picture: share it instead of copying
-    block.size = bytes.size();
-  } else {
-    PictureBytes grown = PictureBytes::zeroed(std::max(block.size, stream->position + bytes.size()));
-    if (block.size > 0) std::copy_n(block.bytes.data(), block.size, grown.mutableData());
-    if (!bytes.empty()) std::copy_n(bytes.data(), bytes.size(), grown.mutableData() + stream->position);
-    block.bytes = grown;
-    block.size = grown.size();
-  }
-  stream->position += bytes.size();
-}
-
 // ---- paths and formats --------------------------------------------------------------------------
 
 int gdipCreatePath(int fillMode, GpPath** path) {
@@ -331,16 +276,17 @@ int gdipCreatePath(int fillMode, GpPath** path) {
   if (!path) return kGdipInvalidParameter;
   *path = nullptr;
   if (fillMode != 0 && fillMode != 1) return kGdipInvalidParameter;
-  *path = new GpPath;
-  (*path)->path.setFillRule(fillMode == 0 ? Qt::OddEvenFill : Qt::WindingFill);
+  auto* created = new QtPath;
+  created->path.setFillRule(fillMode == 0 ? Qt::OddEvenFill : Qt::WindingFill);
+  *path = created;
   return kGdipOk;
 }
 
-int gdipDeletePath(GpNative* path) { return deleteNative<GpPath>(path); }
+int gdipDeletePath(GpNative* path) { return deleteNative<QtPath>(path); }
 
 int gdipAddPathPolygon(GpNative* object, const PointF* points, int count) {
   countCall();
-  GpPath* path = as<GpPath>(object);
+  QtPath* path = as<QtPath>(object);
   if (!path || !points || count < 3) return kGdipInvalidParameter;
   path->path.moveTo(points[0].x, points[0].y);
   for (int i = 1; i < count; ++i) path->path.lineTo(points[i].x, points[i].y);
@@ -359,7 +305,7 @@ int gdipLoadImageFromStream(GpStream* stream, GpImage** image) {
   if (!stream || !stream->block) return kGdipInvalidParameter;
   LoadedImage loaded = decodeImage(stream->block->bytes);
   if (loaded.image.isNull()) return kGdipUnknownImageFormat;
-  auto* out = new GpImage;
+  auto* out = new QtImage;
   out->pixels = std::make_shared<QImage>(std::move(loaded.image));
   out->rawFormat = loaded.rawFormat;
   out->bmpBitCount = loaded.bmpBitCount;
@@ -367,11 +313,11 @@ int gdipLoadImageFromStream(GpStream* stream, GpImage** image) {
   return kGdipOk;
 }
 
-int gdipDisposeImage(GpNative* image) { return deleteNative<GpImage>(image); }
+int gdipDisposeImage(GpNative* image) { return deleteNative<QtImage>(image); }
 
 int gdipGetImageRawFormat(GpNative* object, Guid* format) {
   countCall();
-  GpImage* image = as<GpImage>(object);
+  QtImage* image = as<QtImage>(object);
   if (!image || !format) return kGdipInvalidParameter;
   *format = image->rawFormat;
   return kGdipOk;
@@ -379,7 +325,7 @@ int gdipGetImageRawFormat(GpNative* object, Guid* format) {
 
 int gdipSaveImageToStream(GpNative* object, GpStream* stream, const Guid& encoderClsid) {
   countCall();
-  GpImage* image = as<GpImage>(object);
+  QtImage* image = as<QtImage>(object);
   if (!image || !stream || !stream->block) return kGdipInvalidParameter;
   const PictureBytes bytes = encodeImage(*image->pixels, image->bmpBitCount, encoderClsid);
   if (bytes.empty()) return kGdipInvalidParameter;  // no encoder of that clsid
@@ -395,14 +341,8 @@ int gdipCreateBitmapFromScan0(int width, int height, ptrdiff_t stride, int bitCo
   if (!scan0 || width < 1 || height < 1 || (bitCount != 24 && bitCount != 32)) return kGdipInvalidParameter;
   QImage pixels(width, height, QImage::Format_RGB32);
   if (pixels.isNull()) return kGdipOutOfMemory;
-  const int bpp = bitCount / 8;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = scan0 + static_cast<ptrdiff_t>(y) * stride;
-    auto* out = reinterpret_cast<uint32_t*>(pixels.scanLine(y));
-    for (int x = 0; x < width; ++x, in += bpp)
-      out[x] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[1]) << 8 | in[0];
-  }
-  auto* out = new GpImage;
+  opaquePixelsFromRows(scan0, stride, bitCount, width, height, pixels.bits(), pixels.bytesPerLine());
+  auto* out = new QtImage;
   out->pixels = std::make_shared<QImage>(std::move(pixels));
   out->rawFormat = kImageFormatBmp;
   out->bmpBitCount = 32;
@@ -414,11 +354,11 @@ int gdipCloneImage(GpNative* object, GpImage** clone) {
   countCall();
   if (!clone) return kGdipInvalidParameter;
   *clone = nullptr;
-  GpImage* image = as<GpImage>(object);
+  QtImage* image = as<QtImage>(object);
   if (!image) return kGdipInvalidParameter;
   QImage pixels = image->pixels->copy();
   if (pixels.isNull() != image->pixels->isNull()) return kGdipOutOfMemory;
-  auto* out = new GpImage;
+  auto* out = new QtImage;
   out->pixels = std::make_shared<QImage>(std::move(pixels));
   out->rawFormat = image->rawFormat;
   out->bmpBitCount = image->bmpBitCount;
@@ -432,18 +372,19 @@ int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {
   countCall();
   if (!graphics) return kGdipInvalidParameter;
   *graphics = nullptr;
-  GpImage* image = as<GpImage>(object);
+  QtImage* image = as<QtImage>(object);
   if (!image) return kGdipInvalidParameter;
-  *graphics = new GpGraphics;
-  (*graphics)->target = image->pixels;
+  auto* created = new QtGraphics;
+  created->target = image->pixels;
+  *graphics = created;
   return kGdipOk;
 }
 
-int gdipDeleteGraphics(GpNative* graphics) { return deleteNative<GpGraphics>(graphics); }
+int gdipDeleteGraphics(GpNative* graphics) { return deleteNative<QtGraphics>(graphics); }
 
 int gdipTakeTouchedArea(GpNative* object, PixelBox* area) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
+  QtGraphics* graphics = as<QtGraphics>(object);
   if (!graphics || !area) return kGdipInvalidParameter;
   const QRect& t = graphics->touched;
   *area = t.isEmpty() ? PixelBox{} : PixelBox{t.x(), t.y(), t.width(), t.height()};
@@ -453,8 +394,8 @@ int gdipTakeTouchedArea(GpNative* object, PixelBox* area) {
 
 int gdipCopyImageArea(GpNative* targetObject, GpNative* sourceObject, int x, int y, int width, int height) {
   countCall();
-  GpImage* target = as<GpImage>(targetObject);
-  GpImage* source = as<GpImage>(sourceObject);
+  QtImage* target = as<QtImage>(targetObject);
+  QtImage* source = as<QtImage>(sourceObject);
   if (!target || !source) return kGdipInvalidParameter;
   QImage& to = *target->pixels;
   const QImage& from = *source->pixels;
@@ -469,7 +410,7 @@ int gdipCopyImageArea(GpNative* targetObject, GpNative* sourceObject, int x, int
 
 int gdipWriteImageAreaToBmp(GpNative* object, uint8_t* bmp, const BmpInfo& info, int x, int y, int width, int height) {
   countCall();
-  GpImage* image = as<GpImage>(object);
+  QtImage* image = as<QtImage>(object);
   if (!image || !bmp) return kGdipInvalidParameter;
   const QImage& from = *image->pixels;
   if (info.bitCount != 32 || info.width != from.width() || info.height != from.height() ||
@@ -485,9 +426,17 @@ int gdipWriteImageAreaToBmp(GpNative* object, uint8_t* bmp, const BmpInfo& info,
   return kGdipOk;
 }
 
+int gdipGetSmoothingMode(GpNative* object, int* mode) {
+  countCall();
+  QtGraphics* graphics = as<QtGraphics>(object);
+  if (!graphics || !mode) return kGdipInvalidParameter;
+  *mode = graphics->smoothingMode;
+  return kGdipOk;
+}
+
 int gdipSetSmoothingMode(GpNative* object, int mode) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
+  QtGraphics* graphics = as<QtGraphics>(object);
   if (!graphics || mode < 0 || mode > 5) return kGdipInvalidParameter;
   graphics->smoothingMode = mode;
   return kGdipOk;
@@ -497,8 +446,8 @@ namespace {
 
 // A closed outline (rectangle or ellipse) stroked with the pen; caps play no part in it.
 int strokeOutline(GpNative* object, GpNative* penObject, const QPainterPath& outline) {
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpPen* pen = as<GpPen>(penObject);
+  QtGraphics* graphics = as<QtGraphics>(object);
+  QtPen* pen = as<QtPen>(penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
@@ -509,8 +458,8 @@ int strokeOutline(GpNative* object, GpNative* penObject, const QPainterPath& out
 // A rectangle or ellipse of no size is a dot of the pen's width in its shape: a click with the
 // tool leaves a mark.
 int fillDot(GpNative* object, GpNative* penObject, float x, float y, bool round) {
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpPen* pen = as<GpPen>(penObject);
+  QtGraphics* graphics = as<QtGraphics>(object);
+  QtPen* pen = as<QtPen>(penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   const qreal width = pen->width > 0 ? pen->width : 1;
   const QRectF box(pixelPoint(x, y) - QPointF(width / 2, width / 2), QSizeF(width, width));
@@ -544,8 +493,8 @@ int gdipDrawEllipse(GpNative* object, GpNative* penObject, float x, float y, flo
 
 int gdipDrawLine(GpNative* object, GpNative* penObject, float x1, float y1, float x2, float y2) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpPen* pen = as<GpPen>(penObject);
+  QtGraphics* graphics = as<QtGraphics>(object);
+  QtPen* pen = as<QtPen>(penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
@@ -555,8 +504,8 @@ int gdipDrawLine(GpNative* object, GpNative* penObject, float x1, float y1, floa
 
 int gdipDrawLinesI(GpNative* object, GpNative* penObject, const Point* points, int count) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpPen* pen = as<GpPen>(penObject);
+  QtGraphics* graphics = as<QtGraphics>(object);
+  QtPen* pen = as<QtPen>(penObject);
   if (!graphics || !pen || !points || count < 2) return kGdipInvalidParameter;
   std::vector<QPointF> line;
   line.reserve(static_cast<size_t>(count));
@@ -569,8 +518,8 @@ int gdipDrawLinesI(GpNative* object, GpNative* penObject, const Point* points, i
 
 int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpImage* image = as<GpImage>(imageObject);
+  QtGraphics* graphics = as<QtGraphics>(object);
+  QtImage* image = as<QtImage>(imageObject);
   if (!graphics || !image) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
@@ -582,9 +531,9 @@ int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
 int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
                    GpNative* format, GpNative* brushObject) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpFont* font = as<GpFont>(fontObject);
-  GpBrush* brush = as<GpBrush>(brushObject);
+  QtGraphics* graphics = as<QtGraphics>(object);
+  QtFont* font = as<QtFont>(fontObject);
+  QtBrush* brush = as<QtBrush>(brushObject);
   const bool formatOk = !format || as<GpStringFormat>(format);
   if (!graphics || !font || !brush || !layoutRect || !formatOk || (!text && length > 0) || length < 0) {
     return kGdipInvalidParameter;
@@ -609,8 +558,8 @@ int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative*
 int gdipMeasureString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
                       GpNative* format, RectF* bounds) {
   countCall();
-  GpGraphics* graphics = as<GpGraphics>(object);
-  GpFont* font = as<GpFont>(fontObject);
+  QtGraphics* graphics = as<QtGraphics>(object);
+  QtFont* font = as<QtFont>(fontObject);
   const bool formatOk = !format || as<GpStringFormat>(format);
   if (!graphics || !font || !layoutRect || !bounds || !formatOk || (!text && length > 0) || length < 0) {
     return kGdipInvalidParameter;
@@ -627,9 +576,10 @@ int makePen(const QBrush& brush, float width, int unit, GpPen** pen) {
   if (!pen) return kGdipInvalidParameter;
   *pen = nullptr;
   if ((unit != 0 && unit != 2) || width < 0) return kGdipInvalidParameter;  // world or pixel units
-  *pen = new GpPen;
-  (*pen)->brush = brush;
-  (*pen)->width = width;
+  auto* created = new QtPen;
+  created->brush = brush;
+  created->width = width;
+  *pen = created;
   return kGdipOk;
 }
 }  // namespace
@@ -641,7 +591,7 @@ int gdipCreatePen1(uint32_t argb, float width, int unit, GpPen** pen) {
 
 int gdipCreatePen2(GpNative* brushObject, float width, int unit, GpPen** pen) {
   countCall();
-  GpBrush* brush = as<GpBrush>(brushObject);
+  QtBrush* brush = as<QtBrush>(brushObject);
   if (!brush) {
     if (pen) *pen = nullptr;
     return kGdipInvalidParameter;
@@ -649,11 +599,11 @@ int gdipCreatePen2(GpNative* brushObject, float width, int unit, GpPen** pen) {
   return makePen(brush->brush, width, unit, pen);
 }
 
-int gdipDeletePen(GpNative* pen) { return deleteNative<GpPen>(pen); }
+int gdipDeletePen(GpNative* pen) { return deleteNative<QtPen>(pen); }
 
 int gdipSetPenStartCap(GpNative* object, int cap) {
   countCall();
-  GpPen* pen = as<GpPen>(object);
+  QtPen* pen = as<QtPen>(object);
   if (!pen || !simpleCap(cap)) return kGdipInvalidParameter;
   pen->startCap = cap;
   pen->customStart.reset();
@@ -662,7 +612,7 @@ int gdipSetPenStartCap(GpNative* object, int cap) {
 
 int gdipSetPenEndCap(GpNative* object, int cap) {
   countCall();
-  GpPen* pen = as<GpPen>(object);
+  QtPen* pen = as<QtPen>(object);
   if (!pen || !simpleCap(cap)) return kGdipInvalidParameter;
   pen->endCap = cap;
   pen->customEnd.reset();
@@ -671,8 +621,8 @@ int gdipSetPenEndCap(GpNative* object, int cap) {
 
 int gdipSetPenCustomStartCap(GpNative* object, GpNative* capObject) {
   countCall();
-  GpPen* pen = as<GpPen>(object);
-  GpCustomLineCap* cap = as<GpCustomLineCap>(capObject);
+  QtPen* pen = as<QtPen>(object);
+  QtCustomLineCap* cap = as<QtCustomLineCap>(capObject);
   if (!pen || !cap) return kGdipInvalidParameter;
   pen->startCap = kLineCapCustom;
   pen->customStart = cap->shape;
@@ -681,8 +631,8 @@ int gdipSetPenCustomStartCap(GpNative* object, GpNative* capObject) {
 
 int gdipSetPenCustomEndCap(GpNative* object, GpNative* capObject) {
   countCall();
-  GpPen* pen = as<GpPen>(object);
-  GpCustomLineCap* cap = as<GpCustomLineCap>(capObject);
+  QtPen* pen = as<QtPen>(object);
+  QtCustomLineCap* cap = as<QtCustomLineCap>(capObject);
   if (!pen || !cap) return kGdipInvalidParameter;
   pen->endCap = kLineCapCustom;
   pen->customEnd = cap->shape;
@@ -694,14 +644,15 @@ int gdipCreateCustomLineCap(GpNative* fillObject, GpNative* strokeObject, int ba
   countCall();
   if (!cap) return kGdipInvalidParameter;
   *cap = nullptr;
-  GpPath* fill = as<GpPath>(fillObject);
-  GpPath* stroke = as<GpPath>(strokeObject);
+  QtPath* fill = as<QtPath>(fillObject);
+  QtPath* stroke = as<QtPath>(strokeObject);
   if ((!fill && !stroke) || !simpleCap(baseCap)) return kGdipInvalidParameter;
-  *cap = new GpCustomLineCap;
-  if (fill) (*cap)->shape.fillPath = fill->path;
-  if (stroke) (*cap)->shape.strokePath = stroke->path;
-  (*cap)->shape.baseCap = baseCap;
-  (*cap)->shape.baseInset = baseInset;
+  auto* created = new QtCustomLineCap;
+  if (fill) created->shape.fillPath = fill->path;
+  if (stroke) created->shape.strokePath = stroke->path;
+  created->shape.baseCap = baseCap;
+  created->shape.baseInset = baseInset;
+  *cap = created;
   return kGdipOk;
 }
 
@@ -710,20 +661,21 @@ int gdipCreateAdjustableArrowCap(float height, float width, bool filled, GpCusto
   if (!cap) return kGdipInvalidParameter;
   // Tip at the end point, base `height` pen widths back, `width` pen widths across.
   const QPointF left(-width / 2.0, -height), tip(0, 0), right(width / 2.0, -height);
-  *cap = new GpCustomLineCap;
+  auto* created = new QtCustomLineCap;
+  *cap = created;
   QPainterPath outline(left);
   outline.lineTo(tip);
   outline.lineTo(right);
   if (filled) {
     outline.closeSubpath();
-    (*cap)->shape.fillPath = outline;
+    created->shape.fillPath = outline;
   } else {
-    (*cap)->shape.strokePath = outline;
+    created->shape.strokePath = outline;
   }
   return kGdipOk;
 }
 
-int gdipDeleteCustomLineCap(GpNative* cap) { return deleteNative<GpCustomLineCap>(cap); }
+int gdipDeleteCustomLineCap(GpNative* cap) { return deleteNative<QtCustomLineCap>(cap); }
 
 // ---- brushes ------------------------------------------------------------------------------------
 
@@ -731,22 +683,24 @@ int gdipCreateTexture(GpNative* imageObject, int wrapMode, GpBrush** brush) {
   countCall();
   if (!brush) return kGdipInvalidParameter;
   *brush = nullptr;
-  GpImage* image = as<GpImage>(imageObject);
+  QtImage* image = as<QtImage>(imageObject);
   if (!image || wrapMode != 0) return kGdipInvalidParameter;  // only tiling is offered
-  *brush = new GpBrush;
-  (*brush)->brush = QBrush(*image->pixels);  // a copy: later changes of the image do not show
+  auto* created = new QtBrush;
+  created->brush = QBrush(*image->pixels);  // a copy: later changes of the image do not show
+  *brush = created;
   return kGdipOk;
 }
 
 int gdipCreateSolidFill(uint32_t argb, GpBrush** brush) {
   countCall();
   if (!brush) return kGdipInvalidParameter;
-  *brush = new GpBrush;
-  (*brush)->brush = QBrush(QColor::fromRgba(argb));
+  auto* created = new QtBrush;
+  created->brush = QBrush(QColor::fromRgba(argb));
+  *brush = created;
   return kGdipOk;
 }
 
-int gdipDeleteBrush(GpNative* brush) { return deleteNative<GpBrush>(brush); }
+int gdipDeleteBrush(GpNative* brush) { return deleteNative<QtBrush>(brush); }
 
 // ---- fonts --------------------------------------------------------------------------------------
 
@@ -755,20 +709,22 @@ int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpF
   if (!family) return kGdipInvalidParameter;
   *family = nullptr;
   if (!name || (collection && !as<GpFontCollection>(collection))) return kGdipInvalidParameter;
-  const QString face = QString::fromUtf16(name);
+  // The program names its fonts by Windows face names; the alias table knows their installed twins.
+  const QString face = resolveFontFace(QString::fromUtf16(name).toStdString());
   if (face.isEmpty() || !QFontDatabase::hasFamily(face)) return kGdipFontFamilyNotFound;
-  *family = new GpFontFamily;
-  (*family)->family = face;
+  auto* created = new QtFontFamily;
+  created->family = face;
+  *family = created;
   return kGdipOk;
 }
 
-int gdipDeleteFontFamily(GpNative* family) { return deleteNative<GpFontFamily>(family); }
+int gdipDeleteFontFamily(GpNative* family) { return deleteNative<QtFontFamily>(family); }
 
 int gdipCreateFont(GpNative* familyObject, float emSize, int style, int unit, GpFont** font) {
   countCall();
   if (!font) return kGdipInvalidParameter;
   *font = nullptr;
-  GpFontFamily* family = as<GpFontFamily>(familyObject);
+  QtFontFamily* family = as<QtFontFamily>(familyObject);
   if (!family || !(emSize > 0) || style < 0 || style > 15) return kGdipInvalidParameter;
   qreal pixels = 0;
   if (unit == 0 || unit == 2) pixels = emSize;             // world units and pixels are the same here
@@ -781,9 +737,31 @@ int gdipCreateFont(GpNative* familyObject, float emSize, int style, int unit, Gp
   qfont.setItalic(style & kFontStyleItalic);
   qfont.setUnderline(style & kFontStyleUnderline);
   qfont.setStrikeOut(style & kFontStyleStrikeout);
-  *font = new GpFont;
-  (*font)->font = qfont;
+  auto* created = new QtFont;
+  created->font = qfont;
+  *font = created;
   return kGdipOk;
 }
 
-int gdipDeleteFont(GpNative* font) { return deleteNative<GpFont>(font); }
+int gdipDeleteFont(GpNative* font) { return deleteNative<QtFont>(font); }
+
+int gdipGetFontStyle(GpNative* object, int* style) {
+  countCall();
+  QtFont* font = as<QtFont>(object);
+  if (!font || !style) return kGdipInvalidParameter;
+  const QFont& f = font->font;
+  *style = (f.bold() ? kFontStyleBold : 0) | (f.italic() ? kFontStyleItalic : 0) |
+           (f.underline() ? kFontStyleUnderline : 0) | (f.strikeOut() ? kFontStyleStrikeout : 0);
+  return kGdipOk;
+}
+
+int gdipGetFontSize(GpNative* object, float* emSize) {
+  countCall();
+  QtFont* font = as<QtFont>(object);
+  if (!font || !emSize) return kGdipInvalidParameter;
+  *emSize = static_cast<float>(font->font.pixelSize());
+  return kGdipOk;
+}
+
+// QPainter needs no start of its own: the application object the main makes is all it needs.
+bool startDrawingLibrary() { return true; }
