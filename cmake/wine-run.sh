@@ -15,7 +15,7 @@ set -euo pipefail
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
-prefix=$1
+prefix=$(realpath -m "$1")  # Wine wants it absolute
 shift
 mkdir -p "$prefix/home"
 # Nothing asks to install Mono or Gecko, nothing writes menu entries, and Wine says little.
