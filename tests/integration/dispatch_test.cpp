@@ -3,10 +3,6 @@
 // tool's, hover looks, undo step by step, and save or copy pressed and dragged off.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -15,6 +11,7 @@
 #include "art.h"
 #include "capture/selection_frame.h"
 #include "fake_platform.h"
+#include "scratch_folder.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
 #include "state/globals.h"
@@ -220,16 +217,15 @@ TEST_F(Dispatch, SaveAndCopyButtonsHandThePictureOver) {
   ASSERT_EQ(fake.saveDialogs.size(), 1u);
   EXPECT_FALSE(fake.captureWindowDestroyed) << "cancelled";
 
-  std::string dir = "/tmp/orvex-dispatch-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir.data()));
+  const std::string dir = makeScratchFolder("orvex-dispatch");
+  ASSERT_FALSE(dir.empty());
   const std::string path = dir + "/shot.png";
   fake.saveAnswers = {path};
   click(button(kButtonSave));
-  EXPECT_EQ(access(path.c_str(), F_OK), 0);
+  EXPECT_TRUE(pathExists(path));
   EXPECT_TRUE(fake.captureWindowDestroyed);
   EXPECT_EQ(fake.exitCode, 0);
-  std::remove(path.c_str());
-  rmdir(dir.c_str());
+  removeScratchFolder(dir);
 }
 
 TEST_F(Dispatch, TheCopyButtonPutsThePictureOnTheClipboard) {

@@ -2,10 +2,6 @@
 // copy buttons' press does, then the picture leaves through the dialog or the clipboard.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +11,7 @@
 #include "fake_platform.h"
 #include "output/copy.h"
 #include "output/save.h"
+#include "scratch_folder.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "ui/image_codecs.h"
@@ -29,9 +26,8 @@ std::string readFile(const std::string& path) {
 class Output : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = "/tmp/orvex-save-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = pattern;
+    dir = makeScratchFolder("orvex-save");
+    ASSERT_FALSE(dir.empty());
     fake.width = 320;
     fake.height = 240;
     fake.screen = patternBmp(320, 240);
@@ -45,17 +41,9 @@ class Output : public ::testing::Test {
     enterEditing();
     ASSERT_EQ(undoHistory.entries.size(), 1u);
   }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  void TearDown() override { removeScratchFolder(dir); }
 
-  std::vector<std::string> files() const {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(dir.c_str())) {
-      while (const dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-      closedir(d);
-    }
-    return out;
-  }
+  std::vector<std::string> files() const { return folderEntries(dir); }
   // The decoded picture shows the framed region of the screen.
   void expectRegion(const DecodedPicture& p) {
     ASSERT_EQ(p.width, 100);

@@ -2,16 +2,14 @@
 // window goes, and the pinned window's menu saves, shows the about box or ends the program.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
 #include "art.h"
 #include "fake_platform.h"
+#include "scratch_folder.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "ui/image_codecs.h"
@@ -24,9 +22,8 @@ constexpr int kSave = 0, kExit = 2, kAbout = 4;
 class Reference : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = "/tmp/orvex-reference-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = pattern;
+    dir = makeScratchFolder("orvex-reference");
+    ASSERT_FALSE(dir.empty());
     fake.width = 320;
     fake.height = 240;
     fake.screen = patternBmp(320, 240);
@@ -38,7 +35,7 @@ class Reference : public ::testing::Test {
     fake.advance(10);
     ASSERT_EQ(editorState.mode, kModeEdit);
   }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  void TearDown() override { removeScratchFolder(dir); }
 
   // The capture menu opens at once on a right press on the selection while editing.
   void pin() {
@@ -140,7 +137,7 @@ TEST_F(Reference, ACancelledOrFailedSaveKeepsTheWindowAWrittenOneEndsTheProgram)
   fake.saveAnswers.push_back(dir + "/pinned.png");
   referenceMenu(kSave);
   EXPECT_EQ(fake.exitCode, 0);
-  EXPECT_EQ(access((dir + "/pinned.png").c_str(), F_OK), 0);
+  EXPECT_TRUE(pathExists(dir + "/pinned.png"));
 }
 
 }  // namespace
