@@ -1,31 +1,13 @@
 // orvex.exe: freeze the screen first, then make the capture window and run the program.
 #include <windows.h>
-#include <gdiplus.h>
 
+#include "annotation/gdip/gdip_runtime.h"
 #include "app/capture_window.h"
 #include "platform/win32/screen_capture.h"
 #include "platform/win32/win32_platform.h"
 #include "state/globals.h"
 
 namespace {
-
-// GDI+ for the whole process: the codecs and the drawing layer need it from the first picture on,
-// and a copy's formats may still be encoded as the windows close.
-class GdiplusSession {
- public:
-  GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
-  }
-  ~GdiplusSession() {
-    if (token_) Gdiplus::GdiplusShutdown(token_);
-  }
-  GdiplusSession(const GdiplusSession&) = delete;
-  GdiplusSession& operator=(const GdiplusSession&) = delete;
-
- private:
-  ULONG_PTR token_ = 0;
-};
 
 int runMessageLoop() {
   MSG message;
@@ -47,7 +29,9 @@ int main() {
   // The frozen moment is the moment of launch: the capture comes before any window of ours.
   const VirtualScreen screen = readVirtualScreen();
   PictureBytes picture = captureScreenArea(screen.left, screen.top, screen.width, screen.height);
-  GdiplusSession gdiplus;
+  // GDI+ for the rest of the process: the codecs need it from the first picture on, and a copy
+  // may still be encoded as the windows close.
+  startDrawingLibrary();
   int code = 1;
   {
     Win32Platform platform(GetModuleHandleW(nullptr), screen);
@@ -55,7 +39,7 @@ int main() {
     setPlatform(&platform);
     startProgram();
     code = runMessageLoop();
-    resetProgramState();  // the drawing layer's objects go while GDI+ still runs
+    resetProgramState();
     setPlatform(nullptr);
   }
   return code;
