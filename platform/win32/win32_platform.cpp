@@ -554,10 +554,24 @@ void Win32Platform::messageBox(const std::string& text, const std::string& title
   HWND owner = ownerWindow();
   MessageBoxW(owner, widen(text).c_str(), widen(title).c_str(),
               MB_OK | iconStyle(icon) | (owner ? 0 : MB_TOPMOST | MB_SETFOREGROUND));
+  regainKeyboard();
 }
 
 std::optional<std::string> Win32Platform::saveFileDialog(const SaveDialogSettings& settings) {
-  return runSaveDialog(ownerWindow(), settings);
+  std::optional<std::string> path = runSaveDialog(ownerWindow(), settings);
+  regainKeyboard();
+  return path;
+}
+
+// Windows gives the owner back its activation and focus as a dialog closes. Wine believes the
+// same but leaves the window system's focus wherever the window manager put it: a focus set anew,
+// after one taken away, reaches the window system. On Windows it lands where it was.
+void Win32Platform::regainKeyboard() {
+  if (!window_ || !IsWindowVisible(window_)) return;
+  SetForegroundWindow(window_);
+  SetFocus(nullptr);
+  if (textBoxPlacedShown_ && textBox_) textBox_->place(true, textBoxClientPlace_.x, textBoxClientPlace_.y);
+  else SetFocus(window_);
 }
 
 std::string Win32Platform::desktopFolder() const { return desktopFolderPath(); }

@@ -118,6 +118,7 @@ class Win32Platform : public Platform {
   void textBoxEscape();
   void releaseConfinement();
   void reclaimPointer();
+  void regainKeyboard();
   void endWhenDone();
   // The window a menu, a message box or a dialog stands above: the capture window, else the
   // reference window; nullptr when neither is there.
