@@ -74,6 +74,7 @@ state >"$work/state.before"
 # ---- install in English, then again in Chinese over it
 check_installation() {
   local files
+  [ -d "$installed" ] || fail "nothing in C:\\Program Files\\ORVEX"
   files=$(cd "$installed" && find . | sort)
   [ "$files" = $'.\n./README.md\n./orvex.exe\n./uninstall.exe' ] || fail "installed in Program Files\\ORVEX:"$'\n'"$files"
   cmp -s "$installed/orvex.exe" "$portable" || fail "the installed orvex.exe differs from the zip's"
@@ -88,7 +89,8 @@ check_installation() {
   grep -aqF 'C:\Program Files\ORVEX\orvex.exe' "$shortcut" || fail "ORVEX.lnk does not point at C:\\Program Files\\ORVEX\\orvex.exe"
 
   local values expected row name
-  values=$(reg_query "$key" | sed -n 's/^    \([^ ]*\)    \([^ ]*\)    \(.*\)$/\1|\2|\3/p')
+  values=$(reg_query "$key") || fail "no uninstall entry $key in the 64-bit registry view"
+  values=$(sed -n 's/^    \([^ ]*\)    \([^ ]*\)    \(.*\)$/\1|\2|\3/p' <<<"$values")
   expected=(
     "DisplayName|REG_SZ|ORVEX"
     "DisplayVersion|REG_SZ|$version"
