@@ -6,6 +6,7 @@
 ;   VERSION       the project's version, 1.2.3 (the file name, Add/Remove Programs)
 ;   FILE_VERSION  the same with four numbers, 1.2.3.0 (the installer's version resource)
 ;   STAGE         the folder holding the files to install (a stripped orvex.exe, README.md)
+;   ICON          the program's icon (.ico) for the installer and the uninstaller
 ;   OUTFILE       the installer to write
 Unicode true
 ; ORVEX is a 64-bit program only; a 64-bit installer sees the 64-bit Program Files and registry
@@ -15,8 +16,8 @@ ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
-!ifndef VERSION | FILE_VERSION | STAGE | OUTFILE
-  !error "VERSION, FILE_VERSION, STAGE and OUTFILE are set by packaging/windows.cmake"
+!ifndef VERSION | FILE_VERSION | STAGE | ICON | OUTFILE
+  !error "VERSION, FILE_VERSION, STAGE, ICON and OUTFILE are set by packaging/windows.cmake"
 !endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVEX"
@@ -33,6 +34,8 @@ BrandingText "ORVEX ${VERSION}"
 !include FileFunc.nsh
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TEXT "$(FinishText)"

@@ -39,13 +39,26 @@ add_custom_command(
   COMMENT "Staging ${ORVEX_PACKAGE_NAME}"
   VERBATIM)
 
+# The installer and the uninstaller show the program's icon, made of the artwork PNGs.
+set(ORVEX_ICON_PNGS)
+foreach(side 16 32 48 64 128 256)
+  list(APPEND ORVEX_ICON_PNGS ${CMAKE_SOURCE_DIR}/assets/orvex_${side}.png)
+endforeach()
+set(ORVEX_SETUP_ICON ${CMAKE_BINARY_DIR}/package/orvex.ico)
+add_custom_command(
+  OUTPUT ${ORVEX_SETUP_ICON}
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/icon_from_pngs.sh ${ORVEX_SETUP_ICON} ${ORVEX_ICON_PNGS}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/icon_from_pngs.sh ${ORVEX_ICON_PNGS}
+  VERBATIM)
+
 add_custom_command(
   OUTPUT ${ORVEX_SETUP}
   COMMAND ${ORVEX_MAKENSIS} -V2 -INPUTCHARSET UTF8
     -DVERSION=${PROJECT_VERSION} -DFILE_VERSION=${ORVEX_FILE_VERSION}
-    -DSTAGE=${ORVEX_PACKAGE_STAGE} -DOUTFILE=${ORVEX_SETUP}
+    -DSTAGE=${ORVEX_PACKAGE_STAGE} -DICON=${ORVEX_SETUP_ICON} -DOUTFILE=${ORVEX_SETUP}
     ${CMAKE_CURRENT_LIST_DIR}/orvex.nsi
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/orvex.nsi ${ORVEX_PACKAGE_STAGE}/orvex.exe ${ORVEX_PACKAGE_STAGE}/README.md
+    ${ORVEX_SETUP_ICON}
   COMMENT "Writing the installer orvex-${PROJECT_VERSION}-setup.exe"
   VERBATIM)
 
