@@ -19,8 +19,12 @@ work=$build/package-test
 mkdir -p "$work"
 
 export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all
-# No Mono or Gecko installers asked for; no menu entries for the shortcut in the home folder.
+# No Mono or Gecko installers asked for; no menu entries for the shortcut.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The prefix's Desktop and Documents links point into a home folder of the test's own.
+mkdir -p "$work/home"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+  XDG_CACHE_HOME=$work/home/.cache
 # A silent installer shows no window; nothing is drawn on whatever screen the caller has.
 unset DISPLAY
 wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
@@ -33,7 +37,12 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVEX'
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Every Wine process of the prefix has ended (an uninstaller goes on in a copy of itself).
 settle() { "$wineserver" -w; }
-reg_query() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
+# Wine's services outlive the program they were started for and would hold a pipe open; what a
+# program writes goes through a file.
+run() { "$wine" "$@" </dev/null >"$work/wine.log" 2>&1; }
+reg_query() { run reg query "$@" && tr -d '\r' <"$work/wine.log"; }
+# Wine takes the user's language from the locale's name; the system need not have the locale.
+install_in() { LC_ALL=$1 "$wine" "$setup" /S </dev/null >"$work/wine.log" 2>&1; }
 hex() { od -An -v -tx1 | tr -d ' \n'; }
 # The shortcut holds its description as UTF-16LE.
 has_utf16() { [[ "$(hex <"$1")" == *"$(printf '%s' "$2" | iconv -f UTF-8 -t UTF-16LE | hex)"* ]]; }
@@ -56,12 +65,12 @@ cmp -s "$work/zip/$folder/README.md" "$source_dir/README.md" || fail "the zip's 
 # ---- a prefix without ORVEX
 clean_prefix() {
   [ -f "$WINEPREFIX/system.reg" ] || return 1
-  [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! "$wine" reg query "$key" >/dev/null 2>&1
+  [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! run reg query "$key"
 }
 if ! clean_prefix; then
   "$wineserver" -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
-  "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot"; }
+  run wineboot -i || { cat "$work/wine.log"; fail "wineboot"; }
   settle
 fi
 # What an installation may touch, for comparing before and after.
@@ -115,15 +124,15 @@ check_installation() {
   for name in $(cut -d'|' -f1 <<<"$values"); do
     grep -q "^$name|" <(printf '%s\n' "${expected[@]}" "EstimatedSize|") || fail "uninstall entry: unexpected value $name"
   done
-  ! "$wine" reg query "$key" /reg:32 >/dev/null 2>&1 || fail "the uninstall entry is in the 32-bit registry view"
+  ! run reg query "$key" /reg:32 || fail "the uninstall entry is in the 32-bit registry view"
 }
 
-LC_ALL=C.UTF-8 "$wine" "$setup" /S || fail "the installer failed in English (exit code $?)"
+install_in C.UTF-8 || fail "the installer failed in English (exit code $?)"
 settle
 check_installation
 has_utf16 "$shortcut" "Take a screenshot" || fail "the English installer's shortcut has no English description"
 
-LC_ALL=zh_CN.UTF-8 "$wine" "$setup" /S || fail "the installer failed in Chinese (exit code $?)"
+install_in zh_CN.UTF-8 || fail "the installer failed in Chinese (exit code $?)"
 settle
 check_installation
 has_utf16 "$shortcut" "截取屏幕" || fail "the Chinese installer's shortcut has no Chinese description"
@@ -131,11 +140,11 @@ has_utf16 "$shortcut" "截取屏幕" || fail "the Chinese installer's shortcut h
 # ---- uninstall as Add/Remove Programs does, quietly
 quiet=$(reg_query "$key" | sed -n 's/^    QuietUninstallString    REG_SZ    //p')
 uninstaller=${quiet#\"} && uninstaller=${uninstaller%%\"*}
-"$wine" "$uninstaller" ${quiet##*\" } || fail "the uninstaller failed (exit code $?)"
+run "$uninstaller" ${quiet##*\" } || fail "the uninstaller failed (exit code $?)"
 settle
 [ ! -e "$installed" ] || fail "left in Program Files\\ORVEX: $(cd "$installed" && find . -mindepth 1)"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is left"
-! "$wine" reg query "$key" >/dev/null 2>&1 || fail "the uninstall entry is left"
+! run reg query "$key" || fail "the uninstall entry is left"
 state >"$work/state.after"
 diff "$work/state.before" "$work/state.after" >&2 || fail "Program Files, the Start menu or the uninstall entries differ from before"
 
