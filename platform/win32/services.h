@@ -40,6 +40,7 @@ class Win32ReferenceWindow {
   void close();
   bool isOpen() const;
   HWND window() const;
+  HWND shadow() const;  // its shadow's window; null without one
   std::function<void()> rightPressed;     // a right press on the picture
   std::function<void()> closeRequested;   // Esc, WM_CLOSE
 
@@ -61,6 +62,7 @@ class Win32TextBox {
   void place(bool shown, int x, int y);
   bool shown() const;
   std::string text() const;
+  HWND window() const;  // the EDIT control; null before create
   std::function<void()> changed;  // once per change the user makes (not for create's text)
   std::function<void()> escaped;  // Esc while the box has the keyboard
 
