@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct GlyphCoverage {
 };
 
 LineMetrics lineMetrics(const TextStyle& style);
+
+// The program's own faces (宋体, 新宋体, 微软雅黑) where the system has them only under other
+// names and they stand for installed faces, in the program's order; to be offered before the
+// installed families. Empty where the faces are installed as themselves.
+std::vector<std::string> aliasFaceNames();
 
 // Where the line's glyphs may ink, relative to its pen origin, with a pixel to spare on each
 // side for antialiased edges: a box that holds every pixel lineCoverage can set. Underline and

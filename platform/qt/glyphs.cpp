@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "ui/font_alias.h"
+#include "platform/qt/font_alias.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -13,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/font_alias.h"
+#include "ui/glyphs.h"
 
 namespace {
 
@@ -363,7 +362,7 @@ TEST(ScratchCanvasText, EachLineBreakStartsALineOneFontHeightLower) {
   TextStyle style;
   style.face = "微软雅黑";
   style.size = 12;
-  const int lineHeight = QFontMetrics(fontForStyle(style)).height();
+  const int lineHeight = lineMetrics(style).height;
   auto write = [&](const std::string& text) {
     ScratchCanvas canvas = makeCanvas(160, 120, kWhite);
     canvas.setFont(style);
