@@ -15,18 +15,11 @@
 #include <vector>
 
 #include "annotation/gdip/gdip_native.h"
+#include "state/globals.h"
 #include "ui/geometry.h"
 
-// Press position, in screen pixels from the press until the begin step turns it into picture
-// pixels; then the start point (shapes) or the previous point (pen, mosaic, text).
-extern Point strokeAnchor;
-extern std::vector<Point> strokePoints;   // the highlighter stroke's points, anchor first
-extern std::array<PointF, 6> capPolygon;  // the newest arrow head outline, in cap units
-
-// When set, every step redraws and re-encodes the whole picture, as the simplest form of the
-// rule does; the tests compare both forms pixel for pixel. (The highlighter grows its line by
-// the newest segment either way; its whole-line redraw is the tests' reference.)
-extern bool strokeRedrawsWholePicture;
+// The stroke's state is state/globals.h's: strokeAnchor, strokePoints, capPolygon,
+// currentStroke, shownPicture, and the tests' switch strokeRedrawsWholePicture.
 
 struct ArrowSize {
   int headLength = 0;  // K
@@ -64,6 +57,3 @@ void commitWorkImage();
 // Every pointer move during a stroke is a step of its own: a quick hand draws the path it took,
 // not the straight lines between timer ticks.
 void followStroke();
-
-// Start state: no stroke, nothing on show.
-void resetStrokeState();

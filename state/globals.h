@@ -8,11 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "annotation/gdip/gdip_native.h"
-#include "annotation/gdip/gdip_runtime.h"
 #include "ui/edit_stage.h"
 #include "ui/geometry.h"
 #include "ui/picture.h"
@@ -73,6 +72,17 @@ struct SliderState {
   int32_t width = 0;       // track length in pixels
   double scale = 0;        // pixels per unit, width / (max - min); written by showSlider
   friend bool operator==(const SliderState&, const SliderState&) = default;
+};
+
+// The drawing layer's session token, as annotation/gdip/gdip_runtime.h names it; 0 = none.
+using GdipToken = uintptr_t;
+
+// What the running stroke has done so far (annotation/drawing_engine.h).
+struct StrokeState {
+  bool drawing = false;           // false; a tool with a pen and a prepared surface: steps draw
+  std::optional<Point> lastStep;  // none; picture pixels of the last step that drew
+  PixelBox shapeBox;              // empty; where the current preview shape lies on workImage
+  PixelBox changed;               // empty; everything the stroke drew, to bring baseImage up to date
 };
 
 // Snapshots of the selection picture, oldest first.
@@ -139,6 +149,21 @@ extern RectF textRect;     // the text's layout box; after measuring, its bounds
 extern PixelBox textInk;   // where the unconfirmed text was drawn on workImage; empty for none
 extern GdipToken startupGdiplusToken;  // taken at program start, never released
 extern GdipToken windowGdiplusToken;   // taken on the first activation, released on destruction
+
+// The stroke being drawn (annotation/drawing_engine.h); penTimer's period says which step is next.
+// Press position, in screen pixels from the press until the begin step turns it into picture
+// pixels; then the start point (shapes) or the previous point (pen, mosaic, text).
+extern Point strokeAnchor;
+extern std::vector<Point> strokePoints;   // empty; the highlighter stroke's points, anchor first
+extern std::array<PointF, 6> capPolygon;  // zeros; the newest arrow head outline, in cap units
+extern StrokeState currentStroke;
+// The picture the selection sprite shows while annotating, redrawn in place; never a snapshot.
+extern PictureBytes shownPicture;
+// When set, every step redraws and re-encodes the whole picture, as the simplest form of the
+// rule does; the tests compare both forms pixel for pixel. (The highlighter grows its line by
+// the newest segment either way; its whole-line redraw is the tests' reference.) A switch for
+// tests and benchmarks, false unless they set it; not reset.
+extern bool strokeRedrawsWholePicture;
 
 // The capture window's controls.
 extern SpriteStage mainStage;       // everything the user sees

@@ -2,6 +2,7 @@
 // the ends of the program, checked on state and on the composed frame.
 #include <gtest/gtest.h>
 
+#include "annotation/gdip/gdip_runtime.h"
 #include "app/capture_window.h"
 #include "state/globals.h"
 #include "toolbar/pointer_dispatch.h"
