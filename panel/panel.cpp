@@ -6,7 +6,7 @@
 #include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
 
@@ -56,10 +56,10 @@ PanelRow panelRow(int b, int height) {
 
 PictureBytes backgroundPicture(int tool, int height) {
   if (tool != kToolMosaic)
-    return makeBoxPicture(kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kBlack);
+    return makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kBlack);
   // The label is black, so the cut corners are keyed in red here.
   const PictureBytes box =
-      makeBoxPicture(kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kRed);
+      makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kRed);
   const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
   return makeTextPicture(&box, kWhite, kBlack, &font, kBlurLabel, kPanelWidth, height, 8, 29, 0);
 }
@@ -113,7 +113,7 @@ void buildPanel() {
 // The notice is the only text the panel draws before a tool is chosen; drawing it loads the
 // interface face, which the first frame does not need.
 void buildLoadingNotice() {
-  const PictureBytes box = makeBoxPicture(kWhite, kWhite, kWhite, 87, 22, 0, 0, 87, 22, 1, kCornersCut, kRed);
+  const PictureBytes box = makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, 87, 22, 0, 0, 87, 22, 1, kCornersCut, kRed);
   const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
   mainStage.setSpritePicture(sprite(kPanelLoading),
                              makeTextPicture(&box, kWhite, kBlack, &font, kLoadingText, 87, 22, 4, 1, 0), kRed);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/code_page.h"
 #include "ui/geometry.h"
 #include "ui/picture.h"
 #include "ui/text_style.h"
@@ -69,12 +70,7 @@ PictureBytes drawSoftDisc(const PictureBytes& picture, Point centre, uint32_t co
 // 2 highlighted. A text too long for the box ends under the arrow button.
 PictureBytes makeComboBoxPicture(int width, const std::string& text, const TextStyle& font, uint32_t textColour,
                                  int look);
-// The text's length in the double-byte code page: 1 byte per ASCII character, 2 per other.
-int codePageLength(std::string_view text);
-// The text cut to about maxBytes bytes of the double-byte code page (1 per ASCII character, 2 per
-// other character; a character is never split) followed by the suffix; a text shorter than
-// maxBytes comes back unchanged.
-std::string shortenText(const std::string& text, int maxBytes, const std::string& suffix);
+// The texts' lengths and cuts in the code page: ui/code_page.h.
 
 // ---- pickers ----
 void makeWidthPictures(uint32_t colour);  // panelPictures 1..5 in the colour
