@@ -14,7 +14,7 @@
 #include "panel/panel.h"
 #include "panel/slider.h"
 #include "reference/reference_window.h"
-#include "toolbar/pointer_dispatch.h"
+#include "app/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/glyphs.h"
 #include "ui/platform.h"

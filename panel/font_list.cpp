@@ -9,7 +9,7 @@
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "ui/picture_helpers.h"
-#include "toolbar/pointer_dispatch.h"
+#include "app/pointer_dispatch.h"
 #include "ui/platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "toolbar/pointer_dispatch.h"
+#include "app/pointer_dispatch.h"
 
 #include <optional>
 
