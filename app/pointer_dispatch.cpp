@@ -6,6 +6,7 @@
 #include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
+#include "app/editing_session.h"
 #include "assets/assets.h"
 #include "capture/selection_frame.h"
 #include "output/copy.h"
