@@ -13,7 +13,7 @@
 #include "overlay/tip.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
-#include "reference/reference_window.h"
+#include "app/reference_window.h"
 #include "app/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 #include "ui/glyphs.h"
