@@ -7,17 +7,14 @@
 #include "annotation/mosaic.h"
 #include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
-#include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "toolbar/toolbar.h"
 #include "ui/platform.h"
 
 namespace {
 
 constexpr int kHighlighterAlpha = 150;
-
-bool is(const std::string& a, const char* b) { return a == b; }
+constexpr uint32_t kBlack = 0x000000;
 
 Point pictureOrigin() { return {editorState.selection.left, editorState.selection.top}; }
 
@@ -196,6 +193,15 @@ ArrowSize arrowSizes(int widthLevel) {
   }
 }
 
+// The palette colour a tool draws with: the highlighter counts within the second set. Black
+// where the tool has no colour.
+uint32_t toolColour(int tool) {
+  if (tool < 1 || tool > 8) return kBlack;
+  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
+  const int entry = tool == kToolHighlighter ? 14 + index : index;
+  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
+}
+
 uint32_t colorToArgb(uint32_t colorref, int alpha) {
   const uint32_t r = colorref & 0xFF, g = (colorref >> 8) & 0xFF, b = (colorref >> 16) & 0xFF;
   return static_cast<uint32_t>(alpha & 0xFF) << 24 | r << 16 | g << 8 | b;
@@ -231,8 +237,6 @@ void penTimerTick() {
 void beginStroke() {
   const Rect& s = editorState.selection;
   platform().confinePointer(s);
-  if (is(editorState.toolbarSide, kSideInside)) placeToolbar(Rect{}, false);
-  if (is(editorState.panelSide, kSideInside)) hidePanel();
   const int tool = editorState.currentTool;
   const bool surfaceReady = editorState.surfaceState == kSurfacePrepared;
   currentStroke = {};
@@ -291,11 +295,6 @@ void endStroke() {
     else baseImage.copyAreaFrom(workImage, currentStroke.changed);
   }
   highlightMask.deleteMask();  // a byte a pixel of the picture: not kept between strokes
-  if (is(editorState.toolbarSide, kSideInside)) placeToolbar(editorState.selection, true);
-  if (is(editorState.panelSide, kSideInside)) {
-    const int bar = toolbarSprites[kToolbarBackground];
-    showPanel(mainStage.spriteLeft(bar), mainStage.spriteTop(bar) + mainStage.spriteHeight(bar), tool);
-  }
   currentStroke = {};
   penTimer.setPeriod(0);
 }
@@ -306,11 +305,12 @@ void pressOnPicture(Point screenPoint) {
   penTimerTick();
 }
 
-void releaseStroke() {
+bool releaseStroke() {
   if (penTimer.period() == 1) drawStrokeStep();
-  if (penTimer.period() != 1 && penTimer.period() != 5) return;
+  if (penTimer.period() != 1 && penTimer.period() != 5) return false;
   penTimer.setPeriod(6);
   penTimerTick();
+  return true;
 }
 
 void followStroke() {

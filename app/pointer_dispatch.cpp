@@ -37,6 +37,12 @@ int mosaicPointer(int width) {
 
 void endTip() { editorState.tipDuration = kTipEnds; }
 
+// The stroke is drawn to its end, then what stepped aside for it comes back.
+void finishStroke() {
+  const int tool = editorState.currentTool;
+  if (releaseStroke()) returnAfterStroke(tool);
+}
+
 // The name each toolbar button shows in its tip, by button number - 1.
 constexpr const char* kButtonTips[kButtonCount] = {
     "矩形工具", "椭圆工具", "画笔工具",     "荧光笔工具",   "箭头工具", "双箭头工具",
@@ -279,6 +285,7 @@ void onSpriteLeftPressed(int sprite) {
   if (sprite == selectionSprite && editorState.mode == kModeAnnotate) {
     // A press with the text tool places the box's text: its stroke draws it at the pointer.
     if (editorState.currentTool == kButtonText) textState = kTextEditing;
+    stepAsideForStroke();
     pressOnPicture(platform().pointerPosition());
   }
   const int button = buttonOf(sprite);
@@ -302,7 +309,7 @@ void onSpriteLeftPressed(int sprite) {
 void onSpriteLeftReleased(int sprite, int pressedSprite) {
   // Whatever lies under the pointer at the release, a stroke ends with the button: one that
   // waited for a release over the picture would hold the pointer captive.
-  if (strokeInProgress()) releaseStroke();
+  if (strokeInProgress()) finishStroke();
   const int pressedIndex = panelIndexOf(pressedSprite);
   if (sprite != 0 && sprite == pressedSprite) {
     if (const int button = buttonOf(sprite)) onButtonClicked(button);
@@ -331,7 +338,7 @@ bool rightClickActs(int sprite) {
 }
 
 void endSpriteDrags() {
-  if (strokeInProgress()) releaseStroke();
+  if (strokeInProgress()) finishStroke();
   if (sliderTimer.period() == kSliderKnobDrag) endKnobDrag();
   if (sliderTimer.period() == kSliderListThumb) sliderTimer.setPeriod(0);
 }

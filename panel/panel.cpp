@@ -2,6 +2,7 @@
 // the toolbar with which controls.
 #include "panel/panel.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/text_tool.h"
 #include "panel/slider.h"
 #include "state/globals.h"
@@ -93,13 +94,17 @@ void showControls(int tool, Point at) {
 
 }  // namespace
 
-// The palette colour a tool draws with: the highlighter counts within the second set. Black
-// where the tool has no colour.
-uint32_t toolColour(int tool) {
-  if (tool < 1 || tool > 8) return kBlack;
-  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
-  const int entry = tool == kToolHighlighter ? 14 + index : index;
-  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
+void stepAsideForStroke() {
+  if (editorState.toolbarSide == kSideInside) placeToolbar(Rect{}, false);
+  if (editorState.panelSide == kSideInside) hidePanel();
+}
+
+void returnAfterStroke(int tool) {
+  if (editorState.toolbarSide == kSideInside) placeToolbar(editorState.selection, true);
+  if (editorState.panelSide == kSideInside) {
+    const int bar = toolbarSprites[kToolbarBackground];
+    showPanel(mainStage.spriteLeft(bar), mainStage.spriteTop(bar) + mainStage.spriteHeight(bar), tool);
+  }
 }
 
 void buildPanel() {

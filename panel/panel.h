@@ -51,9 +51,10 @@ void hideLoadingNotice();
 void showPanel(int anchorX, int anchorY, int tool);
 // Parks every panel control except the drop-down list and the loading notice.
 void hidePanel();
-// The palette colour a tool draws with (COLORREF): the highlighter counts within the second
-// set. Black where the tool has no colour.
-uint32_t toolColour(int tool);
+// A stroke has the selection to itself: a toolbar or a panel standing inside it steps aside
+// while the button is down, and comes back, the panel as `tool`'s, once the stroke has ended.
+void stepAsideForStroke();
+void returnAfterStroke(int tool);
 
 // ---- picture builders ----
 TextStyle makeTextStyle(int angle, int bold, int italic, int strikeout, int underline, int size, const std::string& face);
