@@ -130,6 +130,26 @@ extern uint32_t frameColor;                   // 0 until start-up sets the frame
 extern std::array<int, 4> magnifierSprites;  // lens, readout box, readout text, see-through bars
 extern std::array<int, 16> toolbarSprites;
 extern std::array<ButtonPictures, 12> buttonPictures;  // by button number - 1
+
+// Indexes into panelSprites and panelPictures: the settings panel's controls (panel/panel.h).
+inline constexpr int kPanelBackground = 0;
+inline constexpr int kPanelFirstWidth = 1;      // widths 1..5 at 1..5
+inline constexpr int kPanelFirstSet1 = 6;       // set 1 swatches 1..14 at 6..19
+inline constexpr int kPanelKnob = 20;           // the blur slider's knob
+inline constexpr int kPanelTrack = 21;          // the blur slider's track
+inline constexpr int kPanelSizeBox = 22;
+inline constexpr int kPanelFaceBox = 23;
+inline constexpr int kPanelListThumb = 24;      // the drop-down list's scroll thumb
+inline constexpr int kPanelFirstListRow = 25;   // its ten rows at 25..34
+inline constexpr int kPanelListBackground = 35;
+inline constexpr int kPanelFirstSet2 = 36;      // set 2 swatches 1..7 at 36..42
+inline constexpr int kPanelBold = 43;
+inline constexpr int kPanelItalic = 44;
+inline constexpr int kPanelUnderline = 45;
+inline constexpr int kPanelStrikeout = 46;
+inline constexpr int kPanelOk = 47;
+inline constexpr int kPanelLoading = 48;        // "工具正在载入"
+inline constexpr int kPanelTextSubstitute = 49; // stands in for the text box while it is covered
 extern std::array<int, 50> panelSprites;
 extern std::array<PanelPictures, 50> panelPictures;  // by panel sprite index; set by the panel builders
 extern std::string shortFaceName;             // "" ; the text tool's face as its face box shows it
