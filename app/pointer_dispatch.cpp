@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kTipEnds = 50;  // a tip whose duration is this disappears at its next tick
-
 // The mosaic tool's pointer shape for a width, made from the artwork on first use.
 int mosaicPointer(int width) {
   const size_t i = static_cast<size_t>(std::clamp(width, 1, 5) - 1);
@@ -34,8 +32,6 @@ int mosaicPointer(int width) {
   }
   return mosaicPointers[i];
 }
-
-void endTip() { editorState.tipDuration = kTipEnds; }
 
 // The stroke is drawn to its end, then what stepped aside for it comes back.
 void finishStroke() {
@@ -47,9 +43,6 @@ void finishStroke() {
 constexpr const char* kButtonTips[kButtonCount] = {
     "矩形工具", "椭圆工具", "画笔工具",     "荧光笔工具",   "箭头工具", "双箭头工具",
     "马赛克工具", "文本工具", "撤销上次绘图", "保存选中区域", "退出",     "复制选中区域到剪贴板"};
-
-// A shortened font name shows whole until the pointer leaves its box.
-constexpr int kTipUntilEnded = 100000;
 
 // Button number 1..12 of a toolbar sprite, 0 for any other sprite.
 int buttonOf(int sprite) {
@@ -207,22 +200,11 @@ void notePressForList(int index, bool left) {
   uncoverTextBox();
 }
 
-int selectedListRow() {
-  const int row = fontList.selectedItem - fontList.firstItem + 1;
-  return row >= 1 && row <= kRowsShown ? row : 0;
-}
-
 }  // namespace
 
 void onEnterSprite(int sprite, int) {
   if (sprite == 0) return;
-  if (const int row = listRowOf(sprite)) {
-    hoveredListRow = sprite;
-    drawListRows(row, selectedListRow());
-    // Also when the list scrolled under a resting pointer: the tip follows the row's new item.
-    if (listRowShortened(row)) return showTip(listRowText(row), kTipUntilEnded);
-    return endTip();
-  }
+  if (listRowOf(sprite)) return hoverListRow(sprite);
   if (sprite == selectionSprite) {
     endTip();
     return setPointerForTool();

@@ -83,6 +83,8 @@ void hideTip() {
   }
 }
 
+void endTip() { editorState.tipDuration = kLastLife; }
+
 void onTipTick() {
   const bool drawing = tipTimer.period() == kDraw;
   if (drawing) {

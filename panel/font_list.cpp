@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "annotation/text_tool.h"
+#include "overlay/tip.h"
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "ui/picture_helpers.h"
-#include "app/pointer_dispatch.h"
 #include "ui/platform.h"
 
 namespace {
@@ -213,7 +213,7 @@ void updateFontList(int kind, int mode) {
   }
   const int selectedRow = f.selectedItem - f.firstItem + 1;
   drawListRows(0, selectedRow >= 1 && selectedRow <= kRowsShown ? selectedRow : 0);
-  if (listRowOf(hoveredListRow) != 0) onEnterSprite(hoveredListRow, -1);
+  if (listRowOf(hoveredListRow) != 0) hoverListRow(hoveredListRow);
 }
 
 void drawListRows(int hoveredRow, int selectedRow) {
@@ -285,4 +285,18 @@ std::string listRowText(int row) {
 bool listRowShortened(int row) {
   const std::string item = listRowText(row);
   return shortenText(item, kRowShortBytes, kEllipsis) != item;
+}
+
+int selectedListRow() {
+  const int row = fontList.selectedItem - fontList.firstItem + 1;
+  return row >= 1 && row <= kRowsShown ? row : 0;
+}
+
+void hoverListRow(int sprite) {
+  const int row = listRowOf(sprite);
+  if (row == 0) return;
+  hoveredListRow = sprite;
+  drawListRows(row, selectedListRow());
+  if (listRowShortened(row)) return showTip(listRowText(row), kTipUntilEnded);
+  endTip();
 }
