@@ -7,33 +7,14 @@
 #include "annotation/mosaic.h"
 #include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
-#include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "toolbar/toolbar.h"
 #include "ui/platform.h"
-
-Point strokeAnchor;
-std::vector<Point> strokePoints;
-std::array<PointF, 6> capPolygon;
-bool strokeRedrawsWholePicture = false;
 
 namespace {
 
 constexpr int kHighlighterAlpha = 150;
-
-// What the running stroke has done so far.
-struct Stroke {
-  bool drawing = false;           // a tool with a pen and a prepared surface: steps draw
-  std::optional<Point> lastStep;  // picture point of the last step that drew
-  PixelBox shapeBox;              // where the current preview shape lies on workImage
-  PixelBox changed;               // everything the stroke drew, to bring baseImage up to date
-};
-Stroke stroke;
-// The picture the selection sprite shows while annotating, redrawn in place; never a snapshot.
-PictureBytes shownPicture;
-
-bool is(const std::string& a, const char* b) { return a == b; }
+constexpr uint32_t kBlack = 0x000000;
 
 Point pictureOrigin() { return {editorState.selection.left, editorState.selection.top}; }
 
@@ -70,7 +51,7 @@ void restoreBase() {
   if (strokeRedrawsWholePicture) {
     workGraphics.drawImage(baseImage, 0, 0);
   } else {
-    workImage.copyAreaFrom(baseImage, stroke.shapeBox);
+    workImage.copyAreaFrom(baseImage, currentStroke.shapeBox);
   }
 }
 
@@ -110,16 +91,16 @@ void showWorkImage() {
 // After a shape step: what to repaint is where the old preview was and where the new one is.
 void finishShapeStep() {
   const PixelBox drawn = workGraphics.takeTouchedArea();
-  const PixelBox repaint = strokeRedrawsWholePicture ? PixelBox{} : unite(stroke.shapeBox, drawn);
-  stroke.shapeBox = drawn;
-  stroke.changed = unite(stroke.changed, drawn);
+  const PixelBox repaint = strokeRedrawsWholePicture ? PixelBox{} : unite(currentStroke.shapeBox, drawn);
+  currentStroke.shapeBox = drawn;
+  currentStroke.changed = unite(currentStroke.changed, drawn);
   publishWorkImage(repaint);
 }
 
 // After a paint step (pen, mosaic): only the new segment changed.
 void finishPaintStep() {
   const PixelBox drawn = workGraphics.takeTouchedArea();
-  stroke.changed = unite(stroke.changed, drawn);
+  currentStroke.changed = unite(currentStroke.changed, drawn);
   publishWorkImage(drawn);
 }
 
@@ -212,6 +193,15 @@ ArrowSize arrowSizes(int widthLevel) {
   }
 }
 
+// The palette colour a tool draws with: the highlighter counts within the second set. Black
+// where the tool has no colour.
+uint32_t toolColour(int tool) {
+  if (tool < 1 || tool > 8) return kBlack;
+  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
+  const int entry = tool == kToolHighlighter ? 14 + index : index;
+  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
+}
+
 uint32_t colorToArgb(uint32_t colorref, int alpha) {
   const uint32_t r = colorref & 0xFF, g = (colorref >> 8) & 0xFF, b = (colorref >> 16) & 0xFF;
   return static_cast<uint32_t>(alpha & 0xFF) << 24 | r << 16 | g << 8 | b;
@@ -247,18 +237,16 @@ void penTimerTick() {
 void beginStroke() {
   const Rect& s = editorState.selection;
   platform().confinePointer(s);
-  if (is(editorState.toolbarSide, kSideInside)) placeToolbar(Rect{}, false);
-  if (is(editorState.panelSide, kSideInside)) hidePanel();
   const int tool = editorState.currentTool;
   const bool surfaceReady = editorState.surfaceState == kSurfacePrepared;
-  stroke = {};
+  currentStroke = {};
   if (tool >= 1 && tool <= 7 && surfaceReady) {
-    stroke.drawing = makePen(tool, toolStyles[static_cast<size_t>(tool - 1)]);
-    if (stroke.drawing) showWorkImage();
-    if (stroke.drawing && tool == kToolHighlighter) highlightMask.createMask(workImage);
+    currentStroke.drawing = makePen(tool, toolStyles[static_cast<size_t>(tool - 1)]);
+    if (currentStroke.drawing) showWorkImage();
+    if (currentStroke.drawing && tool == kToolHighlighter) highlightMask.createMask(workImage);
   } else if (tool == kToolText && surfaceReady) {
     applyTextStyle();
-    stroke.drawing = true;
+    currentStroke.drawing = true;
   }
   workGraphics.takeTouchedArea();  // what was drawn before the stroke is on show already
   const Point o = pictureOrigin();
@@ -269,9 +257,9 @@ void beginStroke() {
 
 bool drawStrokeStep() {
   const Point p = pointerInPicture();
-  if (stroke.lastStep && *stroke.lastStep == p) return false;
-  stroke.lastStep = p;
-  if (!stroke.drawing) return false;
+  if (currentStroke.lastStep && *currentStroke.lastStep == p) return false;
+  currentStroke.lastStep = p;
+  if (!currentStroke.drawing) return false;
   const int tool = editorState.currentTool;
   const ToolStyle& style = toolStyles[static_cast<size_t>(tool - 1)];
   switch (tool) {
@@ -301,18 +289,13 @@ bool drawStrokeStep() {
 void endStroke() {
   platform().confinePointer(std::nullopt);
   const int tool = editorState.currentTool;
-  if (tool >= 1 && tool <= 7 && stroke.drawing) {
+  if (tool >= 1 && tool <= 7 && currentStroke.drawing) {
     commitWorkImage();
     if (strokeRedrawsWholePicture) baseImage.loadFromPicture(workImage.saveToPicture());
-    else baseImage.copyAreaFrom(workImage, stroke.changed);
+    else baseImage.copyAreaFrom(workImage, currentStroke.changed);
   }
   highlightMask.deleteMask();  // a byte a pixel of the picture: not kept between strokes
-  if (is(editorState.toolbarSide, kSideInside)) placeToolbar(editorState.selection, true);
-  if (is(editorState.panelSide, kSideInside)) {
-    const int bar = toolbarSprites[kToolbarBackground];
-    showPanel(mainStage.spriteLeft(bar), mainStage.spriteTop(bar) + mainStage.spriteHeight(bar), tool);
-  }
-  stroke = {};
+  currentStroke = {};
   penTimer.setPeriod(0);
 }
 
@@ -322,11 +305,12 @@ void pressOnPicture(Point screenPoint) {
   penTimerTick();
 }
 
-void releaseStroke() {
+bool releaseStroke() {
   if (penTimer.period() == 1) drawStrokeStep();
-  if (penTimer.period() != 1 && penTimer.period() != 5) return;
+  if (penTimer.period() != 1 && penTimer.period() != 5) return false;
   penTimer.setPeriod(6);
   penTimerTick();
+  return true;
 }
 
 void followStroke() {
@@ -346,11 +330,3 @@ void publishWorkArea(const PixelBox& area) {
 }
 
 bool strokeInProgress() { return penTimer.period() == 1 || penTimer.period() == 5 || penTimer.period() == 6; }
-
-void resetStrokeState() {
-  strokeAnchor = {};
-  strokePoints.clear();
-  capPolygon = {};
-  stroke = {};
-  shownPicture = {};
-}

@@ -15,18 +15,11 @@
 #include <vector>
 
 #include "annotation/gdip/gdip_native.h"
+#include "state/globals.h"
 #include "ui/geometry.h"
 
-// Press position, in screen pixels from the press until the begin step turns it into picture
-// pixels; then the start point (shapes) or the previous point (pen, mosaic, text).
-extern Point strokeAnchor;
-extern std::vector<Point> strokePoints;   // the highlighter stroke's points, anchor first
-extern std::array<PointF, 6> capPolygon;  // the newest arrow head outline, in cap units
-
-// When set, every step redraws and re-encodes the whole picture, as the simplest form of the
-// rule does; the tests compare both forms pixel for pixel. (The highlighter grows its line by
-// the newest segment either way; its whole-line redraw is the tests' reference.)
-extern bool strokeRedrawsWholePicture;
+// The stroke's state is state/globals.h's: strokeAnchor, strokePoints, capPolygon,
+// currentStroke, shownPicture, and the tests' switch strokeRedrawsWholePicture.
 
 struct ArrowSize {
   int headLength = 0;  // K
@@ -34,6 +27,9 @@ struct ArrowSize {
 };
 // By width level 1..5; any other level gives a degenerate head (0, 0).
 ArrowSize arrowSizes(int widthLevel);
+// The palette colour a tool draws with (COLORREF): the highlighter counts within the second
+// set. Black where the tool has no colour.
+uint32_t toolColour(int tool);
 // A COLORREF (0x00BBGGRR) and an alpha as the drawing layer's 0xAARRGGBB.
 uint32_t colorToArgb(uint32_t colorref, int alpha);
 // The arrow head of an arrow L pixels long with head length K and shaft width M, in cap
@@ -50,8 +46,10 @@ void endStroke();
 // The dispatch's calls. A press on the selection while annotating starts a stroke at once (its
 // first dot shows and the pointer is held from the press on); a release draws up to the
 // release point and ends it at once, so a click quicker than a timer tick still leaves its mark.
+// releaseStroke answers whether it ended a stroke. (A toolbar or panel standing inside the
+// selection is the dispatch's to move aside: panel/panel.h.)
 void pressOnPicture(Point screenPoint);
-void releaseStroke();
+bool releaseStroke();
 bool strokeInProgress();
 // Shows what workImage holds in `area` on the selection sprite, repainting only that: for a
 // drawing made outside a stroke (the text tool's).
@@ -64,6 +62,3 @@ void commitWorkImage();
 // Every pointer move during a stroke is a step of its own: a quick hand draws the path it took,
 // not the straight lines between timer ticks.
 void followStroke();
-
-// Start state: no stroke, nothing on show.
-void resetStrokeState();

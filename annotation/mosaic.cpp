@@ -12,7 +12,7 @@
 #include "annotation/gdip/gdip_globals.h"
 #include "annotation/undo_history.h"
 #include "state/globals.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ void makeMosaicSource() {
   if (mosaicBase.empty()) {
     // A snapshot of another size or form: the canvas pads or cuts it to the selection.
     scratchCanvas.setSize(width, height);
-    resetScratchCanvas();
+    resetScratchCanvas(scratchCanvas);
     scratchCanvas.drawPicture(ScratchCanvas::loadPicture(snapshot), 0, 0);
     mosaicBase = scratchCanvas.getCanvasPicture();
   }

@@ -3,8 +3,6 @@
 #include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_globals.h"
 #include "annotation/undo_history.h"
-#include "panel/font_list.h"
-#include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "ui/platform.h"
@@ -115,6 +113,6 @@ void coverTextBox() {
 void uncoverTextBox() {
   if (editorState.currentTool != kToolText || platform().textBoxShown()) return;
   if (mainStage.spriteLeft(panelSprites[kPanelBackground]) == -1000) return;
-  if (fontListOpen()) return;
+  if (fontList.listKind != 0) return;  // the drop-down list is open
   placeTextBox(true, textBoxPlace());
 }

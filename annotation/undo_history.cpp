@@ -3,27 +3,9 @@
 #include <optional>
 
 #include "annotation/gdip/gdip_globals.h"
-#include "annotation/mosaic.h"
-#include "state/state_words.h"
-#include "capture/selection_frame.h"
-#include "overlay/tip.h"
-#include "panel/panel.h"
-#include "toolbar/toolbar.h"
-#include "ui/platform.h"
+#include "state/globals.h"
 
 namespace {
-
-// Choosing the tool that is already chosen opens or closes its settings panel; another tool
-// always opens its own.
-void togglePanel() {
-  EditorState& e = editorState;
-  if (e.currentTool == e.lastTool) {
-    e.panelOpen = e.panelOpen == 0 ? 1 : 0;
-  } else {
-    e.panelOpen = 1;
-    e.lastTool = e.currentTool;
-  }
-}
 
 // workImage as a 32-bit BMP of the selection's exact size would load it. A snapshot of that size
 // is read in place: a full-screen edit must not pay for a 32-bit copy of the picture to load
@@ -41,8 +23,10 @@ bool loadWorkImage(const PictureBytes& snapshot) {
   return loaded;
 }
 
+}  // namespace
+
 // baseImage is a copy of workImage, which holds the snapshot at the selection's size.
-bool loadSurfaceImages(int width, int height) {
+bool loadSurface(int width, int height) {
   editStage.moveControl(std::nullopt, std::nullopt, width, height);
   if (!loadWorkImage(newestSnapshot(undoHistory))) return false;
   if (!baseImage.cloneFrom(workImage)) return false;
@@ -50,8 +34,6 @@ bool loadSurfaceImages(int width, int height) {
   workGraphics.setSmoothingMode(kSmoothingAntiAlias);
   return true;
 }
-
-}  // namespace
 
 void pushSnapshot(UndoHistory& history, const PictureBytes& picture) {
   if (!history.entries.empty() && history.entries.back() == picture) return;
@@ -64,32 +46,6 @@ void popSnapshot(UndoHistory& history) {
 
 PictureBytes newestSnapshot(const UndoHistory& history) {
   return history.entries.empty() ? PictureBytes{} : history.entries.back();
-}
-
-void enterEditing(bool choosingTool) {
-  showButtonStates(editorState.currentTool, 0);
-  editorState.mode = kModeAnnotate;
-  if (choosingTool) togglePanel();
-  const bool newSession = undoHistory.entries.empty();
-  if (newSession) pushSnapshot(undoHistory, selectionPicture);
-  drawFrame(editorState.selection, 0);
-  if (editorState.surfaceState != kSurfacePrepared || newSession) editorState.surfaceState = kSurfaceMustPrepare;
-  if (choosingTool && editorState.currentTool == kToolMosaic) makeMosaicSource();
-  prepareSurface();
-}
-
-void prepareSurface() {
-  if (editorState.surfaceState != kSurfaceMustPrepare) return;
-  hideTip();
-  const Rect& s = editorState.selection;
-  const int width = s.right - s.left + 1, height = s.bottom - s.top + 1;
-  const bool notice = static_cast<long long>(width) * height >= kLoadingNoticeFromPixels;
-  if (notice) {
-    showLoadingNotice();
-    platform().showStageNow();
-  }
-  if (loadSurfaceImages(width, height)) editorState.surfaceState = kSurfacePrepared;
-  if (notice) hideLoadingNotice();
 }
 
 void reloadSurface() {

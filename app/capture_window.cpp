@@ -13,10 +13,10 @@
 #include "overlay/tip.h"
 #include "panel/panel.h"
 #include "panel/slider.h"
-#include "reference/reference_window.h"
-#include "toolbar/pointer_dispatch.h"
+#include "app/reference_window.h"
+#include "app/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
-#include "ui/font_alias.h"
+#include "ui/glyphs.h"
 #include "ui/platform.h"
 
 namespace {
@@ -28,8 +28,8 @@ constexpr uint32_t kFrameColor = 0xffae00;  // R 0, G 174, B 255: a light blue
 constexpr int kSmallestFontSize = 8;
 constexpr int kLargestFontSize = 75;
 
-// The faces the program names itself first (they are aliases, not installed families), then
-// every family the system lists except the empty name and vertical-writing variants ("@...").
+// The faces the program names itself first where they are aliases rather than installed
+// families, then every family the system lists except the empty name and vertical-writing variants ("@...").
 void fillFontNames() {
   fontNames = aliasFaceNames();
   for (const std::string& name : platform().fontFamilies())

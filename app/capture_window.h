@@ -29,7 +29,7 @@ void onCaptureWindowFirstActivated();
 void onCaptureWindowWillBeDestroyed();
 
 // A right press: the popup menu at once, or, where a right click has an action of its own, after
-// the button was held for a while (toolbar/pointer_dispatch.h).
+// the button was held for a while (app/pointer_dispatch.h).
 void onStageRightPressed(int x, int y, int keys);
 // The popup menu at the pointer and the chosen item's action.
 void openCaptureMenu();

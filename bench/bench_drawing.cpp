@@ -12,6 +12,7 @@
 #include "annotation/drawing_engine.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
+#include "app/editing_session.h"
 #include "bench_pictures.h"
 #include "fake_platform.h"
 #include "state/globals.h"

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include "app/capture_window.h"
 #include "bench_pictures.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "state/globals.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ PictureBytes edgePicture(int length, bool horizontal) {
                                    : BoxSpec{0, runs.firstStart, 1, runs.firstLength};
   const BoxSpec second = horizontal ? BoxSpec{runs.secondStart, 0, runs.secondLength, 1}
                                     : BoxSpec{0, runs.secondStart, 1, runs.secondLength};
-  return makeTwoBoxPicture(kBlack, frameColor, frameColor, 0, false, 0, false,
+  return makeTwoBoxPicture(scratchCanvas, kBlack, frameColor, frameColor, 0, false, 0, false,
                            horizontal ? length : 1, horizontal ? 1 : length, first, second, 1);
 }
 
@@ -58,7 +58,7 @@ Point framePartPosition(const Rect& r, int part) {
 void createFrameSprites() {
   for (int& id : frameSprites) id = mainStage.createSprite(0, 0);
   for (int i = kHandleTopLeft; i <= kHandleBottomRight; ++i) {
-    resetScratchCanvas();
+    resetScratchCanvas(scratchCanvas);
     ScratchCanvas& c = scratchCanvas;
     c.setSize(kHandleSize, kHandleSize);
     c.clearCanvas();

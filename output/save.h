@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "output/file_writing.h"
 #include "ui/picture.h"
 
 inline constexpr const char* kSaveDialogTitle = "另存为";
@@ -26,17 +27,7 @@ std::string proposedFileName(const std::tm& local);
 // bmp, png, jpg or jpeg.
 FileFormat fileFormatOf(const std::string& path);
 
-// Where the bytes wait until they are complete. Unnamed: a file without a name in the target's
-// folder, so that even a crash while writing leaves nothing there; used wherever the folder's
-// file system has such files, else Named: a hidden ".orvex-" file beside the target, removed
-// again on any failure (choosing it skips the first, as on a file system without them).
-enum class TemporaryFile { Unnamed, Named };
-
-// Writes bytes as the file at path: into a temporary in the same folder, flushed to the disk,
-// then renamed over path, so an existing file is replaced only by a complete one and a failure
-// leaves nothing behind. A replaced file's mode, and its owner and group where we may set
-// them, carry over; a new file gets 0666 less the umask. A symbolic link stays a link: the
-// file its chain of links ends at is written, and created when the link dangles. Returns "" on
+// Writes bytes as the file at path, whole or not at all (output/file_writing.h). Returns "" on
 // success, else why it failed, for the user.
 std::string writeFileWhole(const std::string& path, std::span<const uint8_t> bytes,
                            TemporaryFile temporary = TemporaryFile::Unnamed);

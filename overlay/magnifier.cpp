@@ -1,9 +1,5 @@
 #include "overlay/magnifier.h"
 
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -14,7 +10,7 @@
 
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "ui/font_alias.h"
+#include "ui/glyphs.h"
 #include "ui/platform.h"
 
 namespace {
@@ -261,34 +257,28 @@ namespace {
 // The readout's lines as coverage, each drawn in one pass at its place in the readout and kept
 // until its text changes: the colour line stays while the pointer crosses a plain area.
 struct ReadoutLine {
+  bool made = false;
   size_t row = 0;
   std::string text;
-  QImage coverage;  // kReadoutWidth x kReadoutHeight, the line's ink in alpha
+  GlyphCoverage coverage;  // kReadoutWidth x kReadoutHeight, the line's ink
   int firstRow = 0, endRow = 0;  // the rows it inks
 };
 
 const ReadoutLine& readoutLine(size_t k, std::string_view text) {
   static std::array<ReadoutLine, 2> lines;
   ReadoutLine& line = lines[std::min(k, lines.size() - 1)];
-  if (!line.coverage.isNull() && line.row == k && line.text == text) return line;
+  if (line.made && line.row == k && line.text == text) return line;
+  line.made = true;
   line.row = k;
   line.text = text;
   line.firstRow = line.endRow = 0;
-  if (line.coverage.isNull()) line.coverage = QImage(kReadoutWidth, kReadoutHeight, QImage::Format_ARGB32_Premultiplied);
-  if (line.coverage.isNull()) return line;
-  line.coverage.fill(Qt::transparent);
-  {
-    const QFont font = fontForStyle(magnifierReadoutFont());
-    QPainter painter(&line.coverage);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(0xFFFFFFFFu));
-    const int top = kReadoutMargin + static_cast<int>(k) * kReadoutLineStep;
-    painter.drawText(QPointF(kReadoutMargin, top + QFontMetrics(font).ascent()),
-                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  }
+  const TextStyle font = magnifierReadoutFont();
+  const int top = kReadoutMargin + static_cast<int>(k) * kReadoutLineStep;
+  lineCoverage(font, text, kReadoutMargin, top + lineMetrics(font).ascent, kReadoutWidth, kReadoutHeight, line.coverage);
+  if (line.coverage.width != kReadoutWidth || line.coverage.height != kReadoutHeight) return line;
   for (int y = 0; y < kReadoutHeight; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(line.coverage.constScanLine(y));
-    if (std::none_of(row, row + kReadoutWidth, [](QRgb p) { return qAlpha(p) != 0; })) continue;
+    const uint8_t* row = line.coverage.alpha.data() + static_cast<size_t>(y) * kReadoutWidth;
+    if (std::none_of(row, row + kReadoutWidth, [](uint8_t a) { return a != 0; })) continue;
     if (line.endRow == 0) line.firstRow = y;
     line.endRow = y + 1;
   }
@@ -322,9 +312,8 @@ PictureBytes makeReadoutPicture(const std::string& text, PictureBytes previous) 
     const size_t end = rest.find("\r\n");
     const ReadoutLine& line = readoutLine(k, rest.substr(0, end));
     for (int y = line.firstRow; y < line.endRow; ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(line.coverage.constScanLine(y));
       for (int x = 0; x < kReadoutWidth; ++x)
-        if (const uint32_t a = qAlpha(row[x]); a != 0) put(x, y, shades[a]);
+        if (const uint32_t a = line.coverage.at(x, y); a != 0) put(x, y, shades[a]);
     }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);

@@ -1,9 +1,9 @@
 #include "overlay/tip.h"
 
 #include "annotation/text_tool.h"
-#include "panel/panel.h"
 #include "state/globals.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/code_page.h"
+#include "ui/picture_helpers.h"
 #include "ui/platform.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr uint32_t kWhite = 0xFFFFFF, kTextGrey = 0x606060, kFrameGrey = 0x80808
 }  // namespace
 
 PictureBytes makeTipPicture(const std::string& text) {
-  resetScratchCanvas();
+  resetScratchCanvas(scratchCanvas);
   ScratchCanvas& c = scratchCanvas;
   c.setBackgroundColor(kWhite);
   c.setSize(codePageLength(text) * kBytePitch, kTipHeight);
@@ -82,6 +82,8 @@ void hideTip() {
     if (platform().textBoxShown()) textBoxHiddenByTip = 2;
   }
 }
+
+void endTip() { editorState.tipDuration = kLastLife; }
 
 void onTipTick() {
   const bool drawing = tipTimer.period() == kDraw;

@@ -14,8 +14,13 @@
 inline constexpr int kTipDefaultLife = 600;  // 56 ticks, about 0.6 s
 inline constexpr int kTipHeight = 23;
 
+// A tip that stays until the dispatch ends it on some input (a shortened name shown whole).
+inline constexpr int kTipUntilEnded = 100000;
+
 void showTip(const std::string& text, int duration = kTipDefaultLife);
 void hideTip();
+// The tip goes at its next tick.
+void endTip();
 void onTipTick();
 
 // The balloon: the text on white in a grey frame, cut to its inked width.

@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "annotation/text_tool.h"
+#include "overlay/tip.h"
 #include "panel/panel.h"
 #include "state/globals.h"
-#include "toolbar/picture_helpers.h"
-#include "toolbar/pointer_dispatch.h"
+#include "ui/picture_helpers.h"
 #include "ui/platform.h"
 
 namespace {
@@ -90,7 +90,7 @@ PictureBytes rowPicture(int kind, const std::string& item, uint32_t look) {
   auto& cache = rowPictures();
   if (const auto hit = cache.find(key); hit != cache.end()) return hit->second;
   const int width = kind == kSizeList ? kSizeRowWidth : kFaceRowWidth;
-  const PictureBytes box = makeBoxPicture(look, look, look, width, 20, 0, 0, width, 20, 1, kCornersCut, kRed);
+  const PictureBytes box = makeBoxPicture(scratchCanvas, look, look, look, width, 20, 0, 0, width, 20, 1, kCornersCut, kRed);
   // Each face is previewed in itself; the full name finds the face where the shortened one would not.
   const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kind == kSizeList ? std::string(kUiFace) : item);
   const PictureBytes picture = makeTextPicture(&box, look, kBlack, &font, shortenText(item, kRowShortBytes, kEllipsis),
@@ -153,9 +153,9 @@ void openFontList(int kind) {
   const int x = mainStage.spriteLeft(box) + mainStage.spriteWidth(box) - width;
   coverTextBox();
   mainStage.moveSprite(background(), x, y);
-  PictureBytes picture = makeBoxPicture(kWhite, kWhite, kWhite, width, height, 0, 0, width, height, 1, kCornersCut, kBlack);
+  PictureBytes picture = makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, width, height, 0, 0, width, height, 1, kCornersCut, kBlack);
   if (n > kRowsShown) {
-    const PictureBytes track = makeBoxPicture(kTrackGrey, kTrackGrey, kTrackGrey, 8, f.trackHeight, 0, 0, 8, f.trackHeight,
+    const PictureBytes track = makeBoxPicture(scratchCanvas, kTrackGrey, kTrackGrey, kTrackGrey, 8, f.trackHeight, 0, 0, 8, f.trackHeight,
                                               1, kCornersRound, kRed);
     picture = pasteKeyed(picture, track, width - 11, 5, kRed);
     mainStage.setSpritePicture(background(), picture, kBlack);
@@ -200,7 +200,7 @@ void updateFontList(int kind, int mode) {
     f.thumbHeight = std::max(20, static_cast<int>(std::floor(f.trackHeight / (f.itemCount / 10.0))));
     f.pixelsPerItem = static_cast<double>(f.trackHeight - f.thumbHeight) / (f.itemCount - 10);
     mainStage.setSpritePicture(sprite(kPanelListThumb),
-                               makeBoxPicture(f.thumbColour, f.thumbColour, f.thumbColour, 8, f.thumbHeight, 0, 0, 8,
+                               makeBoxPicture(scratchCanvas, f.thumbColour, f.thumbColour, f.thumbColour, 8, f.thumbHeight, 0, 0, 8,
                                               f.thumbHeight, 1, kCornersRound, kBlack),
                                kBlack);
   }
@@ -213,7 +213,7 @@ void updateFontList(int kind, int mode) {
   }
   const int selectedRow = f.selectedItem - f.firstItem + 1;
   drawListRows(0, selectedRow >= 1 && selectedRow <= kRowsShown ? selectedRow : 0);
-  if (listRowOf(hoveredListRow) != 0) onEnterSprite(hoveredListRow, -1);
+  if (listRowOf(hoveredListRow) != 0) hoverListRow(hoveredListRow);
 }
 
 void drawListRows(int hoveredRow, int selectedRow) {
@@ -285,4 +285,18 @@ std::string listRowText(int row) {
 bool listRowShortened(int row) {
   const std::string item = listRowText(row);
   return shortenText(item, kRowShortBytes, kEllipsis) != item;
+}
+
+int selectedListRow() {
+  const int row = fontList.selectedItem - fontList.firstItem + 1;
+  return row >= 1 && row <= kRowsShown ? row : 0;
+}
+
+void hoverListRow(int sprite) {
+  const int row = listRowOf(sprite);
+  if (row == 0) return;
+  hoveredListRow = sprite;
+  drawListRows(row, selectedListRow());
+  if (listRowShortened(row)) return showTip(listRowText(row), kTipUntilEnded);
+  endTip();
 }

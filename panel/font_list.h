@@ -35,6 +35,11 @@ void updateFontList(int kind, int mode);
 void drawListRows(int hoveredRow, int selectedRow);
 // The row 1..10 of a sprite id, 0 for any other sprite.
 int listRowOf(int sprite);
+// Row 1..10 that shows the chosen item, 0 while it is scrolled out of view.
+int selectedListRow();
+// The pointer is over the row sprite: it shows hovered, and an item shortened in its row shows
+// whole in a tip, which follows the row's item as the list scrolls under a resting pointer.
+void hoverListRow(int sprite);
 // The full text of row 1..10; empty for a row that shows nothing.
 std::string listRowText(int row);
 // Whether row 1..10 shows its item shortened (a face name too long for the row).

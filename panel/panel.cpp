@@ -2,11 +2,12 @@
 // the toolbar with which controls.
 #include "panel/panel.h"
 
+#include "annotation/drawing_engine.h"
 #include "annotation/text_tool.h"
 #include "panel/slider.h"
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 #include "toolbar/toolbar.h"
 #include "ui/platform.h"
 
@@ -56,10 +57,10 @@ PanelRow panelRow(int b, int height) {
 
 PictureBytes backgroundPicture(int tool, int height) {
   if (tool != kToolMosaic)
-    return makeBoxPicture(kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kBlack);
+    return makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kBlack);
   // The label is black, so the cut corners are keyed in red here.
   const PictureBytes box =
-      makeBoxPicture(kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kRed);
+      makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, kPanelWidth, height, 0, 0, kPanelWidth, height, 1, kCornersCut, kRed);
   const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
   return makeTextPicture(&box, kWhite, kBlack, &font, kBlurLabel, kPanelWidth, height, 8, 29, 0);
 }
@@ -93,13 +94,17 @@ void showControls(int tool, Point at) {
 
 }  // namespace
 
-// The palette colour a tool draws with: the highlighter counts within the second set. Black
-// where the tool has no colour.
-uint32_t toolColour(int tool) {
-  if (tool < 1 || tool > 8) return kBlack;
-  const int index = toolStyles[static_cast<size_t>(tool - 1)].colorIndex;
-  const int entry = tool == kToolHighlighter ? 14 + index : index;
-  return entry >= 1 && entry <= static_cast<int>(palette.size()) ? palette[static_cast<size_t>(entry - 1)] : kBlack;
+void stepAsideForStroke() {
+  if (editorState.toolbarSide == kSideInside) placeToolbar(Rect{}, false);
+  if (editorState.panelSide == kSideInside) hidePanel();
+}
+
+void returnAfterStroke(int tool) {
+  if (editorState.toolbarSide == kSideInside) placeToolbar(editorState.selection, true);
+  if (editorState.panelSide == kSideInside) {
+    const int bar = toolbarSprites[kToolbarBackground];
+    showPanel(mainStage.spriteLeft(bar), mainStage.spriteTop(bar) + mainStage.spriteHeight(bar), tool);
+  }
 }
 
 void buildPanel() {
@@ -113,7 +118,7 @@ void buildPanel() {
 // The notice is the only text the panel draws before a tool is chosen; drawing it loads the
 // interface face, which the first frame does not need.
 void buildLoadingNotice() {
-  const PictureBytes box = makeBoxPicture(kWhite, kWhite, kWhite, 87, 22, 0, 0, 87, 22, 1, kCornersCut, kRed);
+  const PictureBytes box = makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, 87, 22, 0, 0, 87, 22, 1, kCornersCut, kRed);
   const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 10, kUiFace);
   mainStage.setSpritePicture(sprite(kPanelLoading),
                              makeTextPicture(&box, kWhite, kBlack, &font, kLoadingText, 87, 22, 4, 1, 0), kRed);

@@ -12,29 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "state/globals.h"
+#include "ui/code_page.h"
 #include "ui/geometry.h"
 #include "ui/picture.h"
 #include "ui/text_style.h"
 
-// Indexes into panelSprites and panelPictures.
-inline constexpr int kPanelBackground = 0;
-inline constexpr int kPanelFirstWidth = 1;      // widths 1..5 at 1..5
-inline constexpr int kPanelFirstSet1 = 6;       // set 1 swatches 1..14 at 6..19
-inline constexpr int kPanelKnob = 20;           // the blur slider's knob
-inline constexpr int kPanelTrack = 21;          // the blur slider's track
-inline constexpr int kPanelSizeBox = 22;
-inline constexpr int kPanelFaceBox = 23;
-inline constexpr int kPanelListThumb = 24;      // the drop-down list's scroll thumb
-inline constexpr int kPanelFirstListRow = 25;   // its ten rows at 25..34
-inline constexpr int kPanelListBackground = 35;
-inline constexpr int kPanelFirstSet2 = 36;      // set 2 swatches 1..7 at 36..42
-inline constexpr int kPanelBold = 43;
-inline constexpr int kPanelItalic = 44;
-inline constexpr int kPanelUnderline = 45;
-inline constexpr int kPanelStrikeout = 46;
-inline constexpr int kPanelOk = 47;
-inline constexpr int kPanelLoading = 48;        // "工具正在载入"
-inline constexpr int kPanelTextSubstitute = 49; // stands in for the text box while it is covered
+// The indexes into panelSprites and panelPictures (kPanelBackground ...) are state/globals.h's,
+// beside the arrays.
 
 // ---- the panel ----
 // Start-up: the 50 sprites parked, the width pictures in black, the palette, the tool defaults.
@@ -50,9 +35,10 @@ void hideLoadingNotice();
 void showPanel(int anchorX, int anchorY, int tool);
 // Parks every panel control except the drop-down list and the loading notice.
 void hidePanel();
-// The palette colour a tool draws with (COLORREF): the highlighter counts within the second
-// set. Black where the tool has no colour.
-uint32_t toolColour(int tool);
+// A stroke has the selection to itself: a toolbar or a panel standing inside it steps aside
+// while the button is down, and comes back, the panel as `tool`'s, once the stroke has ended.
+void stepAsideForStroke();
+void returnAfterStroke(int tool);
 
 // ---- picture builders ----
 TextStyle makeTextStyle(int angle, int bold, int italic, int strikeout, int underline, int size, const std::string& face);
@@ -69,12 +55,7 @@ PictureBytes drawSoftDisc(const PictureBytes& picture, Point centre, uint32_t co
 // 2 highlighted. A text too long for the box ends under the arrow button.
 PictureBytes makeComboBoxPicture(int width, const std::string& text, const TextStyle& font, uint32_t textColour,
                                  int look);
-// The text's length in the double-byte code page: 1 byte per ASCII character, 2 per other.
-int codePageLength(std::string_view text);
-// The text cut to about maxBytes bytes of the double-byte code page (1 per ASCII character, 2 per
-// other character; a character is never split) followed by the suffix; a text shorter than
-// maxBytes comes back unchanged.
-std::string shortenText(const std::string& text, int maxBytes, const std::string& suffix);
+// The texts' lengths and cuts in the code page: ui/code_page.h.
 
 // ---- pickers ----
 void makeWidthPictures(uint32_t colour);  // panelPictures 1..5 in the colour

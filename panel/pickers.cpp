@@ -5,7 +5,7 @@
 
 #include "panel/panel.h"
 #include "state/globals.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 
 namespace {
 
@@ -76,12 +76,12 @@ bool toggleIsOn(int element) {
 }
 
 PictureBytes swatchPicture(uint32_t colour) {
-  return makeBoxPicture(kWhite, colour, colour, kSwatchSide, kSwatchSide, 2, 2, 17, 17, 1, kCornersNone, 0);
+  return makeBoxPicture(scratchCanvas, kWhite, colour, colour, kSwatchSide, kSwatchSide, 2, 2, 17, 17, 1, kCornersNone, 0);
 }
 
 PictureBytes okPicture(uint32_t background, uint32_t outline) {
   const PictureBytes box =
-      makeBoxPicture(background, background, outline, kOkWidth, kOkHeight, 0, 0, kOkWidth, kOkHeight, 1, kCornersNone, 0);
+      makeBoxPicture(scratchCanvas, background, background, outline, kOkWidth, kOkHeight, 0, 0, kOkWidth, kOkHeight, 1, kCornersNone, 0);
   const TextStyle font = makeTextStyle(0, 0, 0, 0, 0, 9, kUiFace);
   return makeTextPicture(&box, background, kBlack, &font, kOkLabel, kOkWidth, kOkHeight, 6, 2, 0);
 }
@@ -103,7 +103,7 @@ Point swatchPlace(Point panel, int k) {
 void makeWidthPictures(uint32_t colour) {
   for (int w = 1; w <= kWidthCount; ++w) pictures(w).normal = makeDiscPicture(colour, w);
   for (int w = 1; w <= kWidthCount; ++w)
-    pictures(w).highlighted = makeFramedPicture(pictures(w).normal, kWidthSide, kWidthSide, kHighlightGrey);
+    pictures(w).highlighted = makeFramedPicture(scratchCanvas, pictures(w).normal, kWidthSide, kWidthSide, kHighlightGrey);
 }
 
 void buildPalette() {
@@ -114,7 +114,7 @@ void buildPalette() {
   for (int set = 1; set <= 2; ++set) {
     const SwatchSet s = swatchSet(set);
     for (int e = s.first; e < s.first + s.count; ++e)
-      pictures(e).highlighted = makeFramedPicture(pictures(e).normal, kSwatchSide, kSwatchSide, kHighlightGrey);
+      pictures(e).highlighted = makeFramedPicture(scratchCanvas, pictures(e).normal, kSwatchSide, kSwatchSide, kHighlightGrey);
   }
 }
 
@@ -209,7 +209,7 @@ void showTextStyleItems() {
   pictures(kPanelOk).highlighted = okPicture(kOkHighlighted, kOkHighlighted);
   for (const Toggle& t : kToggles)
     pictures(t.element).highlighted =
-        makeFramedPicture(pictures(t.element).normal, kToggleWidth, kToggleHeight, kHighlightGrey);
+        makeFramedPicture(scratchCanvas, pictures(t.element).normal, kToggleWidth, kToggleHeight, kHighlightGrey);
 
   // A toggle that is on keeps the hovered look.
   for (const Toggle& t : kToggles) showLook(t.element, toggleIsOn(t.element));

@@ -8,7 +8,7 @@
 #include "panel/font_list.h"
 #include "panel/panel.h"
 #include "state/globals.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 #include "ui/platform.h"
 
 namespace {
@@ -52,7 +52,7 @@ void dragKnob() {
 }  // namespace
 
 void buildSliderKnob() {
-  const PictureBytes knob = makeIconPicture(assetPicture(Asset::SliderKnob), kRed, kKnobSide, kKnobSide, 0, 0);
+  const PictureBytes knob = makeIconPicture(scratchCanvas, assetPicture(Asset::SliderKnob), kRed, kKnobSide, kKnobSide, 0, 0);
   mainStage.setSpritePicture(sprite(kPanelKnob), knob, kRed);
   // The hole shows the track through it, but users grab a knob by its middle.
   mainStage.setSpriteCatchesWholeBox(sprite(kPanelKnob), true);
@@ -79,7 +79,7 @@ void hideSlider() {
 PictureBytes makeSliderTrackPicture(int filled) {
   const SliderState& s = blurSlider;
   ScratchCanvas& c = scratchCanvas;
-  resetScratchCanvas();
+  resetScratchCanvas(scratchCanvas);
   c.setBackgroundColor(s.trackColor);
   c.setSize(s.width, kTrackHeight);
   c.clearCanvas();

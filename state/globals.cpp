@@ -1,7 +1,7 @@
 #include "state/globals.h"
 
-#include "annotation/drawing_engine.h"
 #include "annotation/gdip/gdip_globals.h"
+#include "annotation/gdip/gdip_runtime.h"
 
 EditorState editorState;
 std::array<ToolStyle, 8> toolStyles;
@@ -41,6 +41,12 @@ RectF textRect;
 PixelBox textInk;
 GdipToken startupGdiplusToken = 0;
 GdipToken windowGdiplusToken = 0;
+Point strokeAnchor;
+std::vector<Point> strokePoints;
+std::array<PointF, 6> capPolygon;
+StrokeState currentStroke;
+PictureBytes shownPicture;
+bool strokeRedrawsWholePicture = false;
 
 SpriteStage mainStage;
 EditStage editStage;
@@ -87,7 +93,11 @@ void resetProgramState() {
   textRect = {};
   textInk = {};
   startupGdiplusToken = windowGdiplusToken = 0;
-  resetStrokeState();
+  strokeAnchor = {};
+  strokePoints.clear();
+  capPolygon = {};
+  currentStroke = {};
+  shownPicture = {};
   resetGdipInstances();
   resetGdiplusRuntime();
   mainStage.reset(0, 0);

@@ -8,11 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "annotation/gdip/gdip_native.h"
-#include "annotation/gdip/gdip_runtime.h"
 #include "ui/edit_stage.h"
 #include "ui/geometry.h"
 #include "ui/picture.h"
@@ -75,6 +74,17 @@ struct SliderState {
   friend bool operator==(const SliderState&, const SliderState&) = default;
 };
 
+// The drawing layer's session token, as annotation/gdip/gdip_runtime.h names it; 0 = none.
+using GdipToken = uintptr_t;
+
+// What the running stroke has done so far (annotation/drawing_engine.h).
+struct StrokeState {
+  bool drawing = false;           // false; a tool with a pen and a prepared surface: steps draw
+  std::optional<Point> lastStep;  // none; picture pixels of the last step that drew
+  PixelBox shapeBox;              // empty; where the current preview shape lies on workImage
+  PixelBox changed;               // empty; everything the stroke drew, to bring baseImage up to date
+};
+
 // Snapshots of the selection picture, oldest first.
 struct UndoHistory {
   std::vector<PictureBytes> entries;
@@ -120,6 +130,26 @@ extern uint32_t frameColor;                   // 0 until start-up sets the frame
 extern std::array<int, 4> magnifierSprites;  // lens, readout box, readout text, see-through bars
 extern std::array<int, 16> toolbarSprites;
 extern std::array<ButtonPictures, 12> buttonPictures;  // by button number - 1
+
+// Indexes into panelSprites and panelPictures: the settings panel's controls (panel/panel.h).
+inline constexpr int kPanelBackground = 0;
+inline constexpr int kPanelFirstWidth = 1;      // widths 1..5 at 1..5
+inline constexpr int kPanelFirstSet1 = 6;       // set 1 swatches 1..14 at 6..19
+inline constexpr int kPanelKnob = 20;           // the blur slider's knob
+inline constexpr int kPanelTrack = 21;          // the blur slider's track
+inline constexpr int kPanelSizeBox = 22;
+inline constexpr int kPanelFaceBox = 23;
+inline constexpr int kPanelListThumb = 24;      // the drop-down list's scroll thumb
+inline constexpr int kPanelFirstListRow = 25;   // its ten rows at 25..34
+inline constexpr int kPanelListBackground = 35;
+inline constexpr int kPanelFirstSet2 = 36;      // set 2 swatches 1..7 at 36..42
+inline constexpr int kPanelBold = 43;
+inline constexpr int kPanelItalic = 44;
+inline constexpr int kPanelUnderline = 45;
+inline constexpr int kPanelStrikeout = 46;
+inline constexpr int kPanelOk = 47;
+inline constexpr int kPanelLoading = 48;        // "工具正在载入"
+inline constexpr int kPanelTextSubstitute = 49; // stands in for the text box while it is covered
 extern std::array<int, 50> panelSprites;
 extern std::array<PanelPictures, 50> panelPictures;  // by panel sprite index; set by the panel builders
 extern std::string shortFaceName;             // "" ; the text tool's face as its face box shows it
@@ -139,6 +169,21 @@ extern RectF textRect;     // the text's layout box; after measuring, its bounds
 extern PixelBox textInk;   // where the unconfirmed text was drawn on workImage; empty for none
 extern GdipToken startupGdiplusToken;  // taken at program start, never released
 extern GdipToken windowGdiplusToken;   // taken on the first activation, released on destruction
+
+// The stroke being drawn (annotation/drawing_engine.h); penTimer's period says which step is next.
+// Press position, in screen pixels from the press until the begin step turns it into picture
+// pixels; then the start point (shapes) or the previous point (pen, mosaic, text).
+extern Point strokeAnchor;
+extern std::vector<Point> strokePoints;   // empty; the highlighter stroke's points, anchor first
+extern std::array<PointF, 6> capPolygon;  // zeros; the newest arrow head outline, in cap units
+extern StrokeState currentStroke;
+// The picture the selection sprite shows while annotating, redrawn in place; never a snapshot.
+extern PictureBytes shownPicture;
+// When set, every step redraws and re-encodes the whole picture, as the simplest form of the
+// rule does; the tests compare both forms pixel for pixel. (The highlighter grows its line by
+// the newest segment either way; its whole-line redraw is the tests' reference.) A switch for
+// tests and benchmarks, false unless they set it; not reset.
+extern bool strokeRedrawsWholePicture;
 
 // The capture window's controls.
 extern SpriteStage mainStage;       // everything the user sees

@@ -5,7 +5,7 @@
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "assets/assets.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 #include "ui/platform.h"
 
 namespace {
@@ -38,14 +38,14 @@ ButtonPictures& picturesOf(int button) { return buttonPictures[static_cast<size_
 
 void buildButtonPictures() {
   picturesOf(1).normal =
-      makeBoxPicture(kWhite, kWhite, kRectangleBlue, kButtonWidth, kButtonHeight, 4, 4, 16, 12, 1,
+      makeBoxPicture(scratchCanvas, kWhite, kWhite, kRectangleBlue, kButtonWidth, kButtonHeight, 4, 4, 16, 12, 1,
                      kCornersNone, 0);
   for (const IconButton& b : kIconButtons)
     picturesOf(b.button).normal =
-        makeIconPicture(assetPicture(b.icon), kWhite, kButtonWidth, kButtonHeight, b.x, b.y);
-  picturesOf(7).normal = makeMosaicIcon();
+        makeIconPicture(scratchCanvas, assetPicture(b.icon), kWhite, kButtonWidth, kButtonHeight, b.x, b.y);
+  picturesOf(7).normal = makeMosaicIcon(scratchCanvas);
   for (ButtonPictures& p : buttonPictures)
-    p.highlighted = makeFramedPicture(p.normal, kButtonWidth, kButtonHeight, kHighlightGrey);
+    p.highlighted = makeFramedPicture(scratchCanvas, p.normal, kButtonWidth, kButtonHeight, kHighlightGrey);
 }
 
 }  // namespace
@@ -66,16 +66,16 @@ void buildToolbar() {
   showButtonStates(0, 0);
 
   const PictureBytes separator =
-      makeBoxPicture(kWhite, kWhite, kSeparatorGrey, 1, kButtonHeight, 0, 3, 1, 14, 1, kCornersNone, 0);
+      makeBoxPicture(scratchCanvas, kWhite, kWhite, kSeparatorGrey, 1, kButtonHeight, 0, 3, 1, 14, 1, kCornersNone, 0);
   s.setSpritePicture(toolbarSprites[kFirstSeparator], separator);
   s.setSpritePicture(toolbarSprites[kSecondSeparator], separator);
   const int w = editorState.toolbarWidth;
   s.setSpritePicture(toolbarSprites[kBackground],
-                     makeBoxPicture(kWhite, kWhite, kWhite, w, kToolbarHeight, 0, 0, w,
+                     makeBoxPicture(scratchCanvas, kWhite, kWhite, kWhite, w, kToolbarHeight, 0, 0, w,
                                     kToolbarHeight, 1, kCornersCut, kBlack),
                      kBlack);
   s.setSpritePicture(toolbarSprites[kGrip],
-                     makeStripesPicture(kWhite, kWhite, kGripGrey, 6, kToolbarHeight, 1, 3, 5, 3,
+                     makeStripesPicture(scratchCanvas, kWhite, kWhite, kGripGrey, 6, kToolbarHeight, 1, 3, 5, 3,
                                         0, 2, 1, 12));
   placeToolbar(Rect{}, false);
 }

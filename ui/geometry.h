@@ -3,6 +3,8 @@
 // Coordinates are stage pixels, which equal screen pixels (device pixels, never scaled).
 // A Rect names its last column and last row: right and bottom are inclusive, so a picture cut
 // for a Rect is right - left + 1 wide. PixelBox is the half-open form the compositor works in.
+// PointF and RectF are the drawing layer's: floats in pixels of the target image, pixel centres
+// on integer coordinates.
 #pragma once
 
 #include <algorithm>
@@ -57,3 +59,17 @@ inline PixelBox unite(const PixelBox& a, const PixelBox& b) {
   const int x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
   return {x0, y0, x1 - x0, y1 - y0};
 }
+
+struct PointF {
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const PointF&, const PointF&) = default;
+};
+
+struct RectF {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+  friend bool operator==(const RectF&, const RectF&) = default;
+};

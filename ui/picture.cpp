@@ -1,10 +1,10 @@
 #include "ui/picture.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+
+#include "ui/page_memory.h"
 
 namespace {
 constexpr size_t kMappedThreshold = size_t{1} << 20;
@@ -37,9 +37,7 @@ void PictureBytes::Buffer::fillOnce() {
 void PictureBytes::Buffer::allocate() {
   const size_t n = size;
   if (n >= kMappedThreshold) {
-    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p != MAP_FAILED) {
-      madvise(p, n, MADV_HUGEPAGE);
+    if (void* p = allocatePages(n)) {
       bytes = static_cast<uint8_t*>(p);
       mapped = true;
       return;
@@ -50,7 +48,7 @@ void PictureBytes::Buffer::allocate() {
 }
 
 PictureBytes::Buffer::~Buffer() {
-  if (mapped) munmap(bytes, size);
+  if (mapped) freePages(bytes, size);
   else std::free(bytes);
 }
 

@@ -78,7 +78,7 @@ class PictureBytes {
   friend bool operator==(const PictureBytes& a, const PictureBytes& b);
 
   // Full-screen pictures are megabytes; their first touch costs a page fault per 4 KiB, which
-  // decides the time to the first frame. Large buffers therefore come straight from the kernel
+  // decides the time to the first frame. Large buffers therefore come straight from the system
   // (already zero) and ask for huge pages.
   struct Buffer {
     explicit Buffer(size_t n);

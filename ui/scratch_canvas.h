@@ -19,10 +19,8 @@
 //   descenders of the line above.
 #pragma once
 
-#include <QFont>
-#include <QImage>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "ui/image_codecs.h"
@@ -36,14 +34,18 @@ class ScratchCanvas {
 
   // A 0 x 0 canvas; background black, pen black of one pixel, brush white, text black on white.
   ScratchCanvas() = default;
+  ScratchCanvas(const ScratchCanvas& other);
+  ScratchCanvas& operator=(const ScratchCanvas& other);
+  ScratchCanvas(ScratchCanvas&&) noexcept = default;
+  ScratchCanvas& operator=(ScratchCanvas&&) noexcept = default;
 
   // Resizing keeps what is drawn, anchored at the top-left; new area gets the background
   // colour. Negative sizes count as 0, sides above kMaxPictureSide as kMaxPictureSide.
   void setSize(int width, int height);
   void setWidth(int width) { setSize(width, height()); }
   void setHeight(int height) { setSize(width(), height); }
-  int width() const { return image_.width(); }
-  int height() const { return image_.height(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
 
   void setBackgroundColor(uint32_t colour) { backgroundColor_ = colour; }
   void setPenWidth(int width) { penWidth_ = width; }  // 0 and 1 (and below) mean one pixel
@@ -87,9 +89,12 @@ class ScratchCanvas {
   void drawThinLine(int x1, int y1, int x2, int y2);
   void drawWideLine(int x1, int y1, int x2, int y2);
   void blendPixel(int x, int y, uint32_t argb);
-  const QFont& qfont();
+  uint32_t* row(int y) { return pixels_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+  const uint32_t* row(int y) const { return pixels_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
 
-  QImage image_;                          // Format_RGB32; null while the canvas is 0 x 0
+  std::unique_ptr<uint32_t[]> pixels_;    // 0xFFRRGGBB, rows top-down; null while the canvas is 0 x 0
+  int width_ = 0;                         // pixels; both sides 0 or both above 0
+  int height_ = 0;
   uint32_t backgroundColor_ = 0x000000;   // COLORREF
   int penWidth_ = 1;                      // pixels; values below 1 mean 1
   uint32_t penColor_ = 0x000000;          // COLORREF
@@ -97,5 +102,4 @@ class ScratchCanvas {
   uint32_t textColor_ = 0x000000;         // COLORREF
   uint32_t textBackgroundColor_ = 0xFFFFFF;  // COLORREF
   TextStyle fontStyle_;                   // the canvas font as the program set it
-  std::optional<QFont> font_;             // built from fontStyle_ on first use (needs the Qt app)
 };

@@ -41,20 +41,6 @@ constexpr int kFontStyleStrikeout = 8;
 
 constexpr int kSmoothingAntiAlias = 4;
 
-struct PointF {
-  float x = 0;
-  float y = 0;
-  friend bool operator==(const PointF&, const PointF&) = default;
-};
-
-struct RectF {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-  friend bool operator==(const RectF&, const RectF&) = default;
-};
-
 using Guid = std::array<uint8_t, 16>;  // Data1, Data2, Data3 little-endian, then Data4
 
 // Base of every native object; counts the live ones so tests can see leaks and double frees.

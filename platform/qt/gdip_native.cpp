@@ -16,7 +16,7 @@
 #include "annotation/gdip/gdip_codecs.h"
 #include "annotation/gdip/gdip_runtime.h"
 #include "platform/qt/gdip_qt.h"
-#include "ui/font_alias.h"
+#include "platform/qt/font_alias.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "panel/panel.h"
 #include "state/globals.h"
 #include "state/state_words.h"
-#include "toolbar/pointer_dispatch.h"
+#include "app/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 
 namespace {

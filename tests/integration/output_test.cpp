@@ -7,6 +7,7 @@
 
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
+#include "app/editing_session.h"
 #include "art.h"
 #include "fake_platform.h"
 #include "output/copy.h"

@@ -14,7 +14,7 @@
 #include "state/state_words.h"
 #include "art.h"
 #include "fake_platform.h"
-#include "toolbar/pointer_dispatch.h"
+#include "app/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "annotation/gdip/gdip_globals.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
+#include "app/editing_session.h"
 #include "state/globals.h"
 #include "state/state_words.h"
 #include "art.h"

@@ -2,9 +2,10 @@
 // the ends of the program, checked on state and on the composed frame.
 #include <gtest/gtest.h>
 
+#include "annotation/gdip/gdip_runtime.h"
 #include "app/capture_window.h"
 #include "state/globals.h"
-#include "toolbar/pointer_dispatch.h"
+#include "app/pointer_dispatch.h"
 #include "state/state_words.h"
 #include "art.h"
 #include "fake_platform.h"

@@ -13,6 +13,7 @@
 #include "annotation/mosaic.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
+#include "app/editing_session.h"
 #include "art.h"
 #include "capture/selection.h"
 #include "fake_platform.h"

@@ -4,7 +4,7 @@
 #include "overlay/tip.h"
 #include "panel/panel.h"
 #include "state/globals.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(TipPicture, CutToItsInkAndFramed) {
 // The balloon's text does not reach past the box: written on a taller canvas its ink lies in
 // rows 1 .. 21, inside the frame of the 23-pixel balloon.
 TEST(TipPicture, TheInstalledFaceFitsTheHeight) {
-  resetScratchCanvas();
+  resetScratchCanvas(scratchCanvas);
   ScratchCanvas& c = scratchCanvas;
   c.setBackgroundColor(kWhite);
   c.setSize(300, 60);

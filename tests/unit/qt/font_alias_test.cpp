@@ -1,4 +1,4 @@
-#include "ui/font_alias.h"
+#include "platform/qt/font_alias.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,4 @@
-#include "toolbar/picture_helpers.h"
-
-#include "state/globals.h"
+#include "ui/picture_helpers.h"
 
 namespace {
 
@@ -9,16 +7,16 @@ constexpr uint32_t kMosaicDark = 0xD7B493;   // R 147, G 180, B 215
 constexpr uint32_t kMosaicLight = 0xF7F0E9;  // R 233, G 240, B 247
 
 // A fresh canvas of the given size filled with background.
-void startCanvas(uint32_t background, int width, int height) {
-  resetScratchCanvas();
-  scratchCanvas.setBackgroundColor(background);
-  scratchCanvas.setSize(width, height);
-  scratchCanvas.clearCanvas();
+void startCanvas(ScratchCanvas& c, uint32_t background, int width, int height) {
+  resetScratchCanvas(c);
+  c.setBackgroundColor(background);
+  c.setSize(width, height);
+  c.clearCanvas();
 }
 
-void box(const BoxSpec& b) {
+void box(ScratchCanvas& c, const BoxSpec& b) {
   if (b.width <= 0 || b.height <= 0) return;  // the canvas would draw it mirrored
-  scratchCanvas.drawRect(b.x, b.y, b.x + b.width, b.y + b.height);
+  c.drawRect(b.x, b.y, b.x + b.width, b.y + b.height);
 }
 
 }  // namespace
@@ -32,19 +30,17 @@ TextStyle defaultTextStyle() {
   return style;
 }
 
-void resetScratchCanvas() {
-  ScratchCanvas& c = scratchCanvas;
+void resetScratchCanvas(ScratchCanvas& c) {
   c.setBackgroundColor(0x000000);
   c.setPenWidth(1);
   c.setFont(defaultTextStyle());
   c.clearCanvas();
 }
 
-PictureBytes makeBoxPicture(uint32_t background, uint32_t fill, uint32_t outline, int width,
+PictureBytes makeBoxPicture(ScratchCanvas& c, uint32_t background, uint32_t fill, uint32_t outline, int width,
                             int height, int x, int y, int boxWidth, int boxHeight, int penWidth,
                             int cornerMode, uint32_t cornerColour) {
-  startCanvas(background, width, height);
-  ScratchCanvas& c = scratchCanvas;
+  startCanvas(c, background, width, height);
   c.setPenWidth(penWidth);
   c.setPenColor(outline);
   c.setBrushColor(fill);
@@ -69,16 +65,15 @@ PictureBytes makeBoxPicture(uint32_t background, uint32_t fill, uint32_t outline
   return c.getCanvasPicture();
 }
 
-PictureBytes makeIconPicture(const PictureBytes& icon, uint32_t background, int width, int height,
+PictureBytes makeIconPicture(ScratchCanvas& c, const PictureBytes& icon, uint32_t background, int width, int height,
                              int x, int y) {
-  startCanvas(background, width, height);
-  scratchCanvas.drawPicture(ScratchCanvas::loadPicture(icon), x, y);
-  return scratchCanvas.getCanvasPicture();
+  startCanvas(c, background, width, height);
+  c.drawPicture(ScratchCanvas::loadPicture(icon), x, y);
+  return c.getCanvasPicture();
 }
 
-PictureBytes makeFramedPicture(const PictureBytes& picture, int width, int height,
+PictureBytes makeFramedPicture(ScratchCanvas& c, const PictureBytes& picture, int width, int height,
                                uint32_t lineColour) {
-  ScratchCanvas& c = scratchCanvas;
   c.setSize(width, height);
   c.drawPicture(ScratchCanvas::loadPicture(picture), 0, 0);
   c.setPenColor(lineColour);
@@ -91,11 +86,10 @@ PictureBytes makeFramedPicture(const PictureBytes& picture, int width, int heigh
   return c.getCanvasPicture();
 }
 
-PictureBytes makeStripesPicture(uint32_t background, uint32_t fill, uint32_t lineColour, int width,
+PictureBytes makeStripesPicture(ScratchCanvas& c, uint32_t background, uint32_t fill, uint32_t lineColour, int width,
                                 int height, int x1, int y1, int x2, int y2, int stepX, int stepY,
                                 int penWidth, int count) {
-  startCanvas(background, width, height);
-  ScratchCanvas& c = scratchCanvas;
+  startCanvas(c, background, width, height);
   c.setBrushColor(fill);
   c.setPenColor(lineColour);
   c.setPenWidth(penWidth);
@@ -104,24 +98,22 @@ PictureBytes makeStripesPicture(uint32_t background, uint32_t fill, uint32_t lin
   return c.getCanvasPicture();
 }
 
-PictureBytes makeTwoBoxPicture(uint32_t background, uint32_t fill, uint32_t outline, uint32_t fill2,
+PictureBytes makeTwoBoxPicture(ScratchCanvas& c, uint32_t background, uint32_t fill, uint32_t outline, uint32_t fill2,
                                bool useFill2, uint32_t outline2, bool useOutline2, int width,
                                int height, BoxSpec box1, BoxSpec box2, int penWidth) {
-  startCanvas(background, width, height);
-  ScratchCanvas& c = scratchCanvas;
+  startCanvas(c, background, width, height);
   c.setPenWidth(penWidth);
   c.setPenColor(outline);
   c.setBrushColor(fill);
-  box(box1);
+  box(c, box1);
   if (useFill2) c.setBrushColor(fill2);
   if (useOutline2) c.setPenColor(outline2);
-  box(box2);
+  box(c, box2);
   return c.getCanvasPicture();
 }
 
-PictureBytes makeMosaicIcon() {
-  startCanvas(kWhite, 24, 20);
-  ScratchCanvas& c = scratchCanvas;
+PictureBytes makeMosaicIcon(ScratchCanvas& c) {
+  startCanvas(c, kWhite, 24, 20);
   c.setPenColor(kMosaicDark);
   c.setBrushColor(kMosaicDark);
   c.drawRect(5, 3, 19, 17);

@@ -1,4 +1,4 @@
-#include "reference/reference_window.h"
+#include "app/reference_window.h"
 
 #include "annotation/text_tool.h"
 #include "annotation/undo_history.h"

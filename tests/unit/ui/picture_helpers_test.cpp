@@ -8,7 +8,7 @@
 #include "art.h"
 #include "assets/assets.h"
 #include "ui/image_codecs.h"
-#include "toolbar/picture_helpers.h"
+#include "ui/picture_helpers.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(PictureHelpers, FramedPictureSetsExactlyTheEdgePixels) {
     }
   source = bmpFromArt(rows, colours);
   const uint32_t line = rgb(204, 204, 204);
-  const PictureBytes framed = makeFramedPicture(source, 24, 20, line);
+  const PictureBytes framed = makeFramedPicture(scratchCanvas, source, 24, 20, line);
 
   int edge = 0;
   for (int y = 0; y < 20; ++y)
@@ -72,7 +72,7 @@ TEST_F(PictureHelpers, BoxCornerModes) {
       {7, {}},
   };
   for (const Case& c : cases) {
-    const PictureBytes p = makeBoxPicture(white, white, blue, 14, 10, 2, 1, 10, 8, 1, c.mode, key);
+    const PictureBytes p = makeBoxPicture(scratchCanvas, white, white, blue, 14, 10, 2, 1, 10, 8, 1, c.mode, key);
     EXPECT_EQ(pixelsOf(p, key), c.keyed) << "mode " << c.mode;
     // The outline runs along the box's own edges and nowhere else.
     for (const auto& [x, y] : pixelsOf(p, blue)) {
@@ -86,7 +86,7 @@ TEST_F(PictureHelpers, BoxCornerModes) {
 TEST_F(PictureHelpers, StripesAndTwoBoxes) {
   const uint32_t grey = rgb(221, 221, 221);
   // The toolbar's grip: 12 lines from x = 1 to 4 at y = 3, 5, ..., 25.
-  const PictureBytes grip = makeStripesPicture(0xFFFFFF, 0xFFFFFF, grey, 6, 30, 1, 3, 5, 3, 0, 2, 1, 12);
+  const PictureBytes grip = makeStripesPicture(scratchCanvas, 0xFFFFFF, 0xFFFFFF, grey, 6, 30, 1, 3, 5, 3, 0, 2, 1, 12);
   Pixels expected;
   for (int k = 0; k < 12; ++k)
     for (int x = 1; x <= 4; ++x) expected.insert({x, 3 + 2 * k});
@@ -95,17 +95,17 @@ TEST_F(PictureHelpers, StripesAndTwoBoxes) {
   // Two boxes; the second takes its own colours only where asked to.
   const uint32_t red = rgb(255, 0, 0), green = rgb(0, 255, 0);
   const PictureBytes two =
-      makeTwoBoxPicture(0, red, red, green, true, 0, false, 8, 1, {0, 0, 3, 1}, {5, 0, 2, 1}, 1);
+      makeTwoBoxPicture(scratchCanvas, 0, red, red, green, true, 0, false, 8, 1, {0, 0, 3, 1}, {5, 0, 2, 1}, 1);
   EXPECT_EQ(pixelsOf(two, red), (Pixels{{0, 0}, {1, 0}, {2, 0}, {5, 0}, {6, 0}}))
       << "a one-pixel-high box is all outline, and the outline was kept";
   // A box of no size draws nothing at all (the canvas would otherwise mirror it).
   const PictureBytes empty =
-      makeTwoBoxPicture(0, red, red, 0, false, 0, false, 8, 1, {4, 0, -3, 1}, {2, 0, 0, 1}, 1);
+      makeTwoBoxPicture(scratchCanvas, 0, red, red, 0, false, 0, false, 8, 1, {4, 0, -3, 1}, {2, 0, 0, 1}, 1);
   EXPECT_TRUE(pixelsOf(empty, red).empty());
 }
 
 TEST_F(PictureHelpers, MosaicIconIsADarkSquareWithTwoLightOnesOnADiagonal) {
-  const PictureBytes icon = makeMosaicIcon();
+  const PictureBytes icon = makeMosaicIcon(scratchCanvas);
   const uint32_t dark = rgb(147, 180, 215), light = rgb(233, 240, 247);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 24; ++x) {
@@ -120,7 +120,7 @@ TEST_F(PictureHelpers, IconPictureHonoursTheIconsAlpha) {
   const PictureBytes png = assetPicture(Asset::IconExit);
   const DecodedPicture icon = decodePicture(png);
   ASSERT_EQ(icon.width, 12);
-  const PictureBytes p = makeIconPicture(png, 0xFFFFFF, 24, 20, 6, 4);
+  const PictureBytes p = makeIconPicture(scratchCanvas, png, 0xFFFFFF, 24, 20, 6, 4);
   int opaque = 0, clear = 0;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 24; ++x) {
@@ -146,7 +146,7 @@ TEST_F(PictureHelpers, ResetRestoresTheDefaults) {
   odd.size = 30;
   odd.bold = 1;
   scratchCanvas.setFont(odd);
-  resetScratchCanvas();
+  resetScratchCanvas(scratchCanvas);
   EXPECT_EQ(scratchCanvas.penWidth(), 1);
   EXPECT_EQ(scratchCanvas.backgroundColor(), 0u);
   EXPECT_EQ(scratchCanvas.font(), defaultTextStyle());

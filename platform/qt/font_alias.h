@@ -1,4 +1,4 @@
-// Fonts: the program names its fonts by Windows face names; here they become installed faces.
+// Fonts on Qt: the program names its fonts by Windows face names; here they become installed faces.
 //
 // The Chinese Windows faces have no counterpart under their own names on Linux. Each is resolved
 // once, through fontconfig's own matching, to the face that stands in for it on this system:
@@ -31,5 +31,3 @@ QString matchProgramFace(const std::string& face, FcConfig* config);
 // text has the same pixels on every screen; sizes are kept within 1 .. 4096 pixels.
 // The angle is not applied: the program never turns text.
 QFont fontForStyle(const TextStyle& style);
-// The program's own face names that resolve through the table, in its order.
-std::vector<std::string> aliasFaceNames();

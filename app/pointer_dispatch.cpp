@@ -1,4 +1,4 @@
-#include "toolbar/pointer_dispatch.h"
+#include "app/pointer_dispatch.h"
 
 #include <optional>
 
@@ -6,6 +6,7 @@
 #include "annotation/text_tool.h"
 #include "annotation/undo_history.h"
 #include "app/capture_window.h"
+#include "app/editing_session.h"
 #include "assets/assets.h"
 #include "capture/selection_frame.h"
 #include "output/copy.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kTipEnds = 50;  // a tip whose duration is this disappears at its next tick
-
 // The mosaic tool's pointer shape for a width, made from the artwork on first use.
 int mosaicPointer(int width) {
   const size_t i = static_cast<size_t>(std::clamp(width, 1, 5) - 1);
@@ -34,15 +33,16 @@ int mosaicPointer(int width) {
   return mosaicPointers[i];
 }
 
-void endTip() { editorState.tipDuration = kTipEnds; }
+// The stroke is drawn to its end, then what stepped aside for it comes back.
+void finishStroke() {
+  const int tool = editorState.currentTool;
+  if (releaseStroke()) returnAfterStroke(tool);
+}
 
 // The name each toolbar button shows in its tip, by button number - 1.
 constexpr const char* kButtonTips[kButtonCount] = {
     "矩形工具", "椭圆工具", "画笔工具",     "荧光笔工具",   "箭头工具", "双箭头工具",
     "马赛克工具", "文本工具", "撤销上次绘图", "保存选中区域", "退出",     "复制选中区域到剪贴板"};
-
-// A shortened font name shows whole until the pointer leaves its box.
-constexpr int kTipUntilEnded = 100000;
 
 // Button number 1..12 of a toolbar sprite, 0 for any other sprite.
 int buttonOf(int sprite) {
@@ -200,22 +200,11 @@ void notePressForList(int index, bool left) {
   uncoverTextBox();
 }
 
-int selectedListRow() {
-  const int row = fontList.selectedItem - fontList.firstItem + 1;
-  return row >= 1 && row <= kRowsShown ? row : 0;
-}
-
 }  // namespace
 
 void onEnterSprite(int sprite, int) {
   if (sprite == 0) return;
-  if (const int row = listRowOf(sprite)) {
-    hoveredListRow = sprite;
-    drawListRows(row, selectedListRow());
-    // Also when the list scrolled under a resting pointer: the tip follows the row's new item.
-    if (listRowShortened(row)) return showTip(listRowText(row), kTipUntilEnded);
-    return endTip();
-  }
+  if (listRowOf(sprite)) return hoverListRow(sprite);
   if (sprite == selectionSprite) {
     endTip();
     return setPointerForTool();
@@ -278,6 +267,7 @@ void onSpriteLeftPressed(int sprite) {
   if (sprite == selectionSprite && editorState.mode == kModeAnnotate) {
     // A press with the text tool places the box's text: its stroke draws it at the pointer.
     if (editorState.currentTool == kButtonText) textState = kTextEditing;
+    stepAsideForStroke();
     pressOnPicture(platform().pointerPosition());
   }
   const int button = buttonOf(sprite);
@@ -301,7 +291,7 @@ void onSpriteLeftPressed(int sprite) {
 void onSpriteLeftReleased(int sprite, int pressedSprite) {
   // Whatever lies under the pointer at the release, a stroke ends with the button: one that
   // waited for a release over the picture would hold the pointer captive.
-  if (strokeInProgress()) releaseStroke();
+  if (strokeInProgress()) finishStroke();
   const int pressedIndex = panelIndexOf(pressedSprite);
   if (sprite != 0 && sprite == pressedSprite) {
     if (const int button = buttonOf(sprite)) onButtonClicked(button);
@@ -330,7 +320,7 @@ bool rightClickActs(int sprite) {
 }
 
 void endSpriteDrags() {
-  if (strokeInProgress()) releaseStroke();
+  if (strokeInProgress()) finishStroke();
   if (sliderTimer.period() == kSliderKnobDrag) endKnobDrag();
   if (sliderTimer.period() == kSliderListThumb) sliderTimer.setPeriod(0);
 }

@@ -1,4 +1,6 @@
-#include "ui/font_alias.h"
+#include "platform/qt/font_alias.h"
+
+#include "ui/glyphs.h"
 
 #include <QFontDatabase>
 
