@@ -182,9 +182,9 @@ PictureBytes bmpFromPixelRows(const uint8_t* firstRow, ptrdiff_t step, int width
   for (int y = 0; y < info->height; ++y) {
     uint8_t* out = data + info->rowOffset(y);
     const auto* in = reinterpret_cast<const uint32_t*>(firstRow + static_cast<ptrdiff_t>(y) * step);
-    if (info->bitCount == 32) {
-      auto* to = reinterpret_cast<uint32_t*>(out);
-      for (int x = 0; x < info->width; ++x) to[x] = in[x] | 0xFF000000u;  // B, G, R, 0xFF on little-endian
+    if (info->bitCount == 32) {  // B, G, R, 0xFF on little-endian; BMP rows lie 2 bytes off 4
+      std::memcpy(out, in, static_cast<size_t>(info->width) * 4);
+      for (int x = 0; x < info->width; ++x) out[4 * x + 3] = 0xFF;
       continue;
     }
     for (int x = 0; x < info->width; ++x, out += 3) {
