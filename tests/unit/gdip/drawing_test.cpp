@@ -36,6 +36,7 @@ TEST_F(GdipDrawing, OddPenWidthsAtWholePixelsStrokeCrispRectangles) {
 }
 
 TEST_F(GdipDrawing, SmoothingModeFourAntialiasesAndModeThreeDoesNot) {
+  if (underWine()) GTEST_SKIP() << "Wine's GDI+ draws without antialiasing";
   for (int mode : {kSmoothingAntiAlias, 3}) {
     SCOPED_TRACE(mode);
     Surface s(20, 12, kWhite, mode);
@@ -107,8 +108,13 @@ TEST_F(GdipDrawing, CustomCapIsInPenWidthsAndFollowsTheLine) {
                       {"width 2, rightwards", 2, {3, 12}, {25, 12}},
                       {"width 2, upwards", 2, {12, 25}, {12, 3}},
                       {"width 1, diagonal", 1, {2, 2}, {20, 20}}};
+  bool skipped = false;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    if (underWine() && row.width < 2) {
+      skipped = true;
+      continue;
+    }
     Surface s(28, 28, kWhite);
     GdipCustomCap head;
     makeHeadCap(head);
@@ -127,6 +133,7 @@ TEST_F(GdipDrawing, CustomCapIsInPenWidthsAndFollowsTheLine) {
       return std::min(polygonDistance(p, lineBody(row.from, row.to, w)), polygonDistance(p, head3));
     }, kRed, kWhite);
   }
+  if (skipped) GTEST_SKIP() << "Wine's GDI+ draws no custom caps on 1-pixel pens";
 }
 
 TEST_F(GdipDrawing, ArrowCapHasItsTipAtTheLinesStart) {
@@ -201,6 +208,7 @@ TEST_F(GdipDrawing, APolylineThatEndsWhereItBeganKeepsItsRoundEnds) {
   for (Point corner : {Point{16, 4}, Point{16, 14}, Point{3, 14}}) {
     EXPECT_EQ(picture.at(corner.x, corner.y) & 0xFFFFFF, kBlue) << corner.x << ", " << corner.y;
   }
+  if (underWine()) GTEST_SKIP() << "Wine's GDI+ draws without antialiasing: no pixel is partly covered";
   const uint32_t start = picture.at(3, 4) & 0xFFFFFF;
   EXPECT_NE(start, kBlue);
   EXPECT_NE(start, kWhite);

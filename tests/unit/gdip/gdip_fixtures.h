@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+#endif
+
 #include "annotation/gdip/gdip.h"
 #include "ui/image_codecs.h"
 #include "ui/picture.h"
@@ -31,6 +36,16 @@ inline PictureBytes makeBmp(int width, int height, int bits, const std::function
     }
   }
   return bmp;
+}
+
+// Wine's GDI+ draws without antialiasing and leaves out some of what real GDI+ draws; checks
+// that need those are skipped under it, and only there.
+inline bool underWine() {
+#ifdef _WIN32
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
 }
 
 inline PictureBytes solidBmp(int width, int height, uint32_t rgb) {

@@ -150,7 +150,10 @@ TEST_F(GrowingPolyline, ShowsWhatStrokingTheWholeLineShowsAfterEveryPoint) {
       {"off the picture's edges and back", 9, kTint, {{-3, 40}, {5, 74}, {99, 70}, {90, -3}, {40, 40}}},
   };
   std::mt19937 random(20240607);
-  for (int i = 0; i < 40; ++i) {
+  // Wine's GDI+ leaves holes where a wide line doubles back on a slant, so the whole line that
+  // a random path is compared with would be wrong there.
+  const int randomPaths = underWine() ? 0 : 40;
+  for (int i = 0; i < randomPaths; ++i) {
     const float width = static_cast<float>(1 + 2 * (i % 5));  // 1, 3, .. 9
     const uint32_t argb = 0x96000000u | static_cast<uint32_t>(random() & 0xFFFFFF);
     strokes.push_back({"random path " + std::to_string(i), width, argb,
@@ -166,6 +169,7 @@ TEST_F(GrowingPolyline, ShowsWhatStrokingTheWholeLineShowsAfterEveryPoint) {
   RecordProperty("largest_rim_difference", tally.largest);
   EXPECT_EQ(tally.elsewhere, 0);
   EXPECT_LT(tally.rimDifferent * 50, tally.rimPixels);  // under 2 % of the rim
+  if (randomPaths == 0) GTEST_SKIP() << "the random paths: Wine's GDI+ leaves holes where a line doubles back on a slant";
 }
 
 // The engine adds a point a call; a call may bring several, and each is merged as if it came alone.

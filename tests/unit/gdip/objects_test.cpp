@@ -1,9 +1,6 @@
 // Handle bookkeeping, pictures in and out, streams, encoder lookup, the shared instances.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
 #include "capture/selection.h"
 #include "gdip_fixtures.h"
 
@@ -216,19 +213,37 @@ TEST_F(GdipObjects, AClonedImageIsACopyOfItsOwn) {
   EXPECT_EQ(clone.handle(), nullptr);
 }
 
-PictureBytes qtEncoded(const QImage& image, const char* format) {
-  QByteArray out;
-  QBuffer buffer(&out);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, format));
-  return PictureBytes(reinterpret_cast<const uint8_t*>(out.constData()), static_cast<size_t>(out.size()));
+// 16 x 16 in four flat 8 x 8 quadrants: red, green, half-transparent blue, white.
+uint32_t quadrants(int x, int y) { return y < 8 ? (x < 8 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 8 ? 0x800000FFu : 0xFFFFFFFFu); }
+
+// The quadrants as an 8-bit RGBA PNG (rows unfiltered, one zlib stream).
+PictureBytes translucentPng() {
+  static const uint8_t png[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0xF3, 0xFF, 0x61, 0x00, 0x00, 0x00,
+      0x22, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x1F, 0x26, 0x02, 0x8E, 0x1A,
+      0x30, 0x0C, 0x0C, 0x00, 0xAA, 0x69, 0xC0, 0x87, 0xFF, 0x13, 0x00, 0xA3, 0x06, 0x0C, 0x0B, 0x03, 0x00, 0xF1,
+      0x2E, 0x5D, 0xDF, 0xB6, 0xDB, 0x5C, 0x6E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+      0x82};
+  return PictureBytes(png, sizeof png);
+}
+
+// The quadrants made opaque, as a JPEG of the layer's own JPEG encoder.
+PictureBytes opaqueJpeg() {
+  std::vector<ImageCodecRecord> list;
+  listEncoders(list);
+  const auto it = std::find_if(list.begin(), list.end(), [](auto& r) { return r.mimeType == "image/jpeg"; });
+  EXPECT_NE(it, list.end());
+  if (it == list.end()) return {};
+  GdipImage bmp;
+  EXPECT_TRUE(bmp.loadFromPicture(makeBmp(16, 16, 32, [](int x, int y) { return quadrants(x, y) & 0xFFFFFF; })));
+  MemoryStream out;
+  out.openStream(nullptr);
+  EXPECT_EQ(gdipSaveImageToStream(bmp.handle(), out.streamInterface(), textToGuid(it->clsid)), kGdipOk);
+  return out.readAll();
 }
 
 TEST_F(GdipObjects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
-  QImage source(16, 16, QImage::Format_ARGB32);
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) source.setPixel(x, y, y < 8 ? (x < 8 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 8 ? 0x800000FFu : 0xFFFFFFFFu));
-  }
   struct Row {
     const char* name;
     PictureBytes input;
@@ -238,29 +253,15 @@ TEST_F(GdipObjects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
   };
   // The JPEG's 8 x 8 blocks are flat, so quality 100 keeps them within a step or two.
   const Row rows[] = {
-      {"PNG with a translucent quarter", qtEncoded(source, "PNG"), "{B96B3CAF-0728-11D3-9D7B-0000F81EF32E}",
+      {"PNG with a translucent quarter", translucentPng(), "{B96B3CAF-0728-11D3-9D7B-0000F81EF32E}",
        {0x89, 'P', 'N', 'G'}, 0},
-      {"JPEG", PictureBytes(), "{B96B3CAE-0728-11D3-9D7B-0000F81EF32E}", {0xFF, 0xD8, 0xFF}, 3},
+      {"JPEG", opaqueJpeg(), "{B96B3CAE-0728-11D3-9D7B-0000F81EF32E}", {0xFF, 0xD8, 0xFF}, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    PictureBytes input = row.input;
-    const bool jpeg = input.empty();
-    QImage opaque = source.convertToFormat(QImage::Format_RGB32);
-    if (jpeg) {  // made by the layer's own JPEG encoder
-      std::vector<ImageCodecRecord> list;
-      listEncoders(list);
-      const auto it = std::find_if(list.begin(), list.end(), [](auto& r) { return r.mimeType == "image/jpeg"; });
-      ASSERT_NE(it, list.end());
-      GdipImage bmp;
-      ASSERT_TRUE(bmp.loadFromPicture(makeBmp(16, 16, 32, [&](int x, int y) { return opaque.pixel(x, y) & 0xFFFFFF; })));
-      MemoryStream out;
-      out.openStream(nullptr);
-      ASSERT_EQ(gdipSaveImageToStream(bmp.handle(), out.streamInterface(), textToGuid(it->clsid)), kGdipOk);
-      input = out.readAll();
-    }
+    const bool jpeg = row.magic[0] == 0xFF;
     GdipImage image;
-    ASSERT_TRUE(image.loadFromPicture(input));
+    ASSERT_TRUE(image.loadFromPicture(row.input));
     EXPECT_EQ(image.rawFormatText(), row.formatText);
     const PictureBytes saved = image.saveToPicture();
     ASSERT_GE(saved.size(), row.magic.size());
@@ -268,13 +269,15 @@ TEST_F(GdipObjects, PngAndJpegPicturesAreWrittenInTheirOwnFormat) {
     const DecodedPicture back = decodePicture(saved);
     ASSERT_EQ(back.width, 16);
     ASSERT_EQ(back.height, 16);
-    const QImage& expected = jpeg ? opaque : source;
+    if (jpeg && underWine()) continue;  // its JPEG encoder ignores the quality
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) {
-        ASSERT_LE(maxChannelDifference(back.at(x, y), expected.pixel(x, y)), row.tolerance) << x << ", " << y;
+        const uint32_t expected = jpeg ? quadrants(x, y) | 0xFF000000u : quadrants(x, y);
+        ASSERT_LE(maxChannelDifference(back.at(x, y), expected), row.tolerance) << x << ", " << y;
       }
     }
   }
+  if (underWine()) GTEST_SKIP() << "the JPEG's pixels: Wine's GDI+ ignores the JPEG quality";
 }
 
 TEST_F(GdipObjects, NoImageGivesNoBytes) {

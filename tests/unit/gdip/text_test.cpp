@@ -90,10 +90,14 @@ TEST_F(GdipText, IllFormedUtf8BecomesOneReplacementCharacterAByte) {
 TEST_F(GdipText, ChineseTextIsMeasuredAndDrawnWhole) {
   GdipFont font;
   ASSERT_TRUE(font.createFont("微软雅黑", 20, 0));
-  const RectF one = measure("中", font), three = measure("中文字", font);
+  const RectF one = measure("中", font), two = measure("中文", font), three = measure("中文字", font);
   EXPECT_EQ(three.x, kUnbounded.x);
   EXPECT_EQ(three.y, kUnbounded.y);
+#ifndef _WIN32  // GDI+'s default layout pads each line by a sixth of an em at either end
   EXPECT_NEAR(three.width, 3 * one.width, one.width * 0.2);
+#endif
+  EXPECT_NEAR(three.width - one.width, 2 * (two.width - one.width), 1);  // a glyph's width each
+  EXPECT_GE(two.width - one.width, 15);
   EXPECT_NEAR(three.height, one.height, 1);
   EXPECT_GE(one.width, 15);
 
@@ -153,6 +157,7 @@ TEST_F(GdipText, EachFontStyleBitChangesTheInk) {
   EXPECT_GT(italic.right, regular.right);  // the tops lean right
 
   EXPECT_LT(longestRun(regular), textWidth * 3 / 4);
+  if (underWine()) GTEST_SKIP() << "Wine's GDI+ draws no underline or strikeout";
   ASSERT_TRUE(font.createFont("DejaVu Sans", 24, kFontStyleUnderline));
   const Ink underline = drawn("iii", font);
   ASSERT_TRUE(font.createFont("DejaVu Sans", 24, kFontStyleStrikeout));
