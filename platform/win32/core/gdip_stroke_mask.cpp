@@ -55,15 +55,29 @@ Piece pieceEndingAt(const WinPen& pen, const Point* points, int newest) {
 
 bool isDot(const Piece& piece) { return piece.points.size() < 2; }
 
-// Target pixels that the piece may cover: its points' box, the pen's half width and its miters.
+// How far the stroke reaches from the piece's point i: half the pen's width, or at a corner as
+// far as its miter runs before GDI+ cuts it off (its default limit, ten pen widths at most).
+float reachAt(const Piece& piece, size_t i, float width) {
+  const float half = width / 2;
+  if (i == 0 || i + 1 >= piece.points.size()) return half;
+  const gp::Point &a = piece.points[i - 1], &b = piece.points[i], &c = piece.points[i + 1];
+  const double ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - b.X, vy = c.Y - b.Y;
+  const double turn = std::atan2(std::abs(ux * vy - uy * vx), ux * vx + uy * vy);  // 0 straight on, pi back
+  const double sine = std::cos(turn / 2);  // of half the angle between the two segments
+  constexpr double kMiterLimit = 10;
+  return static_cast<float>(sine * kMiterLimit * width > half ? std::min(half / sine, kMiterLimit * width)
+                                                               : kMiterLimit * width);
+}
+
+// Target pixels that the piece may cover, a pixel wider for the antialiased rim.
 PixelBox pixelsOf(const Piece& piece, float width, const PixelBox& image) {
-  int left = piece.points[0].X, right = left, top = piece.points[0].Y, bottom = top;
-  for (const gp::Point& p : piece.points) {
-    left = std::min(left, p.X), right = std::max(right, p.X), top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+  PixelBox box;
+  for (size_t i = 0; i < piece.points.size(); ++i) {
+    const float r = reachAt(piece, i, width);
+    const auto x = static_cast<float>(piece.points[i].X), y = static_cast<float>(piece.points[i].Y);
+    box = unite(box, pixelsAround(x - r, y - r, x + r, y + r));
   }
-  gp::REAL limit = 10;
-  const float reach = (piece.points.size() > 2 ? width * limit : width) + 1;
-  return intersect(pixelsAround(left - reach, top - reach, right + reach, bottom + reach), image);
+  return intersect(box, image);
 }
 
 // The piece's coverage of the target pixels in `box`, one byte a pixel, into the scratch
