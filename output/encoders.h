@@ -4,7 +4,9 @@
 // bands on several threads: each band is deflated on its own with the previous band's last
 // 32 KiB as its dictionary and ends on a byte boundary, so the bands join into one valid stream
 // that any decoder reads. JPEG: quality 100, baseline tables, no chroma subsampling (text in a
-// screenshot smears with subsampled colour).
+// screenshot smears with subsampled colour). On Windows both go through GDI+'s encoders: the
+// PNG options have nothing to tune there, and its JPEG encoder takes the quality but chooses
+// the chroma sampling itself.
 //
 // Anything that is not a readable 24- or 32-bit BMP gives empty bytes.
 #pragma once

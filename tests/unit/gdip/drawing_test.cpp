@@ -35,6 +35,38 @@ TEST_F(GdipDrawing, OddPenWidthsAtWholePixelsStrokeCrispRectangles) {
   }
 }
 
+// Pixel centres on whole coordinates: a 1-pixel line between whole points covers exactly the
+// pixels from one end to the other, in their row or column, antialiased or not.
+TEST_F(GdipDrawing, OnePixelLinesCoverExactlyTheirPixels) {
+  struct Row {
+    const char* name;
+    float x1, y1, x2, y2;
+    PixelBox covered;
+  };
+  const Row rows[] = {{"along row 2", 0, 2, 5, 2, {0, 2, 6, 1}},
+                      {"down column 6, bottom to top", 6, 7, 6, 1, {6, 1, 1, 7}},
+                      {"along the last row", 1, 8, 3, 8, {1, 8, 3, 1}}};
+  for (int mode : {kSmoothingAntiAlias, 3}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (mode == 3 ? ", not antialiased" : ", antialiased"));
+      Surface s(9, 9, kWhite, mode);
+      GdipPen pen;
+      ASSERT_TRUE(pen.createSolidPen(0xFF000000u | kBlue, 1));
+      ASSERT_TRUE(s.graphics.strokeLine(pen, row.x1, row.y1, row.x2, row.y2));
+      const DecodedPicture picture = s.read();
+      // Flat ends stop at the end points, which cuts their pixels in half: they may go either way.
+      for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+          const bool end = (x == row.x1 && y == row.y1) || (x == row.x2 && y == row.y2);
+          if (end) continue;
+          const uint32_t got = picture.at(x, y) & 0xFFFFFF;
+          EXPECT_EQ(got, row.covered.contains(x, y) ? kBlue : kWhite) << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(GdipDrawing, SmoothingModeFourAntialiasesAndModeThreeDoesNot) {
   if (underWine()) GTEST_SKIP() << "Wine's GDI+ draws without antialiasing";
   for (int mode : {kSmoothingAntiAlias, 3}) {

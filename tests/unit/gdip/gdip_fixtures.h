@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#define NOMINMAX
-#include <windows.h>
-#endif
-
 #include "annotation/gdip/gdip.h"
 #include "ui/image_codecs.h"
 #include "ui/picture.h"
+#include "under_wine.h"
 
 namespace gdiptest {
 
@@ -36,16 +32,6 @@ inline PictureBytes makeBmp(int width, int height, int bits, const std::function
     }
   }
   return bmp;
-}
-
-// Wine's GDI+ draws without antialiasing and leaves out some of what real GDI+ draws; checks
-// that need those are skipped under it, and only there.
-inline bool underWine() {
-#ifdef _WIN32
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-#else
-  return false;
-#endif
 }
 
 inline PictureBytes solidBmp(int width, int height, uint32_t rgb) {
