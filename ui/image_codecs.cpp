@@ -64,6 +64,36 @@ bool pngEndsProperly(const PictureBytes& bytes) {
   return false;
 }
 
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+unsigned bigEndian16(const uint8_t* p) { return unsigned{p[0]} << 8 | p[1]; }
+
+// The sides a PNG's header gives, checked before any decoder sees the file: a decoder that
+// decodes the pixels as it opens the file would otherwise allocate for them first.
+bool pngSidesDecodable(const PictureBytes& bytes) {
+  if (bytes.size() < kPngSignatureSize + 8 + 13) return false;
+  const uint8_t* header = bytes.data() + kPngSignatureSize;
+  if (std::memcmp(header + 4, "IHDR", 4) != 0) return false;
+  return decodableSize(bigEndian32(header + 8), bigEndian32(header + 12));
+}
+
+// The same for a JPEG's frame header, found by walking its markers. A file whose frame header
+// cannot be found is left to the decoder, which refuses it.
+bool jpegSidesDecodable(const PictureBytes& bytes) {
+  const uint8_t* p = bytes.data();
+  for (size_t at = 2; at + 4 <= bytes.size();) {
+    if (p[at] != 0xFF) return true;
+    const uint8_t marker = p[at + 1];
+    if (marker == 0xFF || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {  // fill byte, no length
+      at += marker == 0xFF ? 1 : 2;
+      continue;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) return at + 9 > bytes.size() || decodableSize(bigEndian16(p + at + 7), bigEndian16(p + at + 5));
+    at += 2 + bigEndian16(p + at + 2);
+  }
+  return true;
+}
+
 bool startsWith(const PictureBytes& bytes, std::initializer_list<uint8_t> magic) {
   return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.data());
 }
@@ -86,8 +116,8 @@ DecodedPicture allocateDecodedPicture(int width, int height) {
 DecodedPicture decodePicture(const PictureBytes& bytes) {
   if (startsWith(bytes, {'B', 'M'})) return decodeBmp(bytes);
   if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
-    return pngEndsProperly(bytes) ? decodePngPicture(bytes) : DecodedPicture{};
+    return pngSidesDecodable(bytes) && pngEndsProperly(bytes) ? decodePngPicture(bytes) : DecodedPicture{};
   }
-  if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return decodeJpegPicture(bytes);
+  if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return jpegSidesDecodable(bytes) ? decodeJpegPicture(bytes) : DecodedPicture{};
   return {};
 }

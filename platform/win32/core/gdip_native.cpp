@@ -64,13 +64,6 @@ void touch(WinGraphics& graphics, const PixelBox& area) {
   graphics.touched = unite(graphics.touched, intersect(area, {0, 0, graphics.width, graphics.height}));
 }
 
-gp::GpBrush* penBrush(const WinPen& pen) {
-  if (!pen.solid) return nullptr;
-  gp::GpSolidFill* brush = nullptr;
-  GdipCreateSolidFill(pen.argb, &brush);
-  return brush;
-}
-
 std::vector<gp::Point> distinctPoints(const Point* points, int count) {
   std::vector<gp::Point> line;
   line.reserve(static_cast<size_t>(count));

@@ -133,8 +133,6 @@ void touch(WinGraphics& graphics, const PixelBox& area);
 // The pixels a box of float coordinates may touch, a pixel wider on each side for the
 // antialiased rim.
 PixelBox pixelsAround(float left, float top, float right, float bottom);
-// The pen's solid brush (the caller deletes it), or null for a texture pen.
-Gdiplus::GpBrush* penBrush(const WinPen& pen);
 
 // GDI+'s own decoders and encoders over picture bytes in memory.
 // Straight ARGB pixels of PNG, JPEG or BMP bytes; empty for bytes GDI+ cannot read or sides that

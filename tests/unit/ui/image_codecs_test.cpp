@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <zlib.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "ui/scratch_canvas.h"
 
@@ -71,63 +67,113 @@ Bytes makeBmp(int bits, bool topDown = false) {
   return b;
 }
 
-Bytes writePng(png_image image, const void* buffer, const void* colormap = nullptr) {
-  png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, buffer, 0, colormap));
-  Bytes out(size);
-  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, buffer, 0, colormap)) << image.message;
-  out.resize(size);
+// ---- PNG and JPEG files written here, so that every platform's decoder reads the same bytes ----
+
+uint32_t crc32Of(const uint8_t* data, size_t size) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void putBigEndian32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }
+
+Bytes pngChunk(const char* type, const Bytes& data) {
+  Bytes out;
+  putBigEndian32(out, static_cast<uint32_t>(data.size()));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  putBigEndian32(out, crc32Of(out.data() + typeAt, out.size() - typeAt));
   return out;
 }
 
-png_image pngImage(int width, int height, uint32_t format) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = format;
-  return image;
+// zlib data of `raw` in stored deflate blocks: no compression, so nothing to get wrong.
+Bytes zlibStored(const Bytes& raw) {
+  Bytes out = {0x78, 0x01};
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    out.push_back(at + n == raw.size() ? 1 : 0);  // final block?
+    out.insert(out.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+    out.insert(out.end(), raw.begin() + static_cast<ptrdiff_t>(at), raw.begin() + static_cast<ptrdiff_t>(at + n));
+    at += n;
+  } while (at < raw.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
+  putBigEndian32(out, b << 16 | a);
+  return out;
 }
 
-// RGBA bytes of straight ARGB pixels, the layout the PNG writer takes.
+// zlib data of `count` zero bytes in one fixed-Huffman deflate block: a literal zero, then
+// copies of 258 bytes from one byte back at 13 bits each, the rest as literals. Pictures of
+// hundreds of megapixels in a few hundred kilobytes.
+Bytes zlibZeros(size_t count) {
+  Bytes out = {0x78, 0x01};
+  uint32_t bits = 0;
+  int used = 0;
+  auto put = [&](uint32_t value, int n) {  // least significant bit first
+    for (int i = 0; i < n; ++i, value >>= 1) {
+      bits |= (value & 1) << used;
+      if (++used == 8) out.push_back(static_cast<uint8_t>(bits)), bits = 0, used = 0;
+    }
+  };
+  auto code = [&](uint32_t value, int n) {  // Huffman codes go most significant bit first
+    for (int i = n - 1; i >= 0; --i) put(value >> i & 1, 1);
+  };
+  put(1, 1);                  // final block
+  put(1, 2);                  // fixed Huffman codes
+  code(0x30, 8);              // literal 0
+  for (size_t i = 0; i < (count - 1) / 258; ++i) code(0xC5, 8), code(0, 5);  // length 258, distance 1
+  for (size_t i = 0; i < (count - 1) % 258; ++i) code(0x30, 8);
+  code(0, 7);                 // end of block
+  if (used > 0) out.push_back(static_cast<uint8_t>(bits));
+  putBigEndian32(out, static_cast<uint32_t>(count % 65521) << 16 | 1);  // Adler-32 of zeros
+  return out;
+}
+
+// PNG colour types.
+constexpr uint8_t kPngGrey = 0, kPngRgb = 2, kPngPalette = 3, kPngGreyAlpha = 4, kPngRgba = 6;
+int channelsOf(uint8_t colourType) {
+  return colourType == kPngRgb ? 3 : colourType == kPngGreyAlpha ? 2 : colourType == kPngRgba ? 4 : 1;
+}
+
+// An 8-bit PNG of width x height from rows of samples (channelsOf(colourType) bytes a pixel);
+// a palette PNG also gets its RGB entries and their alphas.
+Bytes writePng(int width, int height, uint8_t colourType, const Bytes& samples, const Bytes& palette = {},
+               const Bytes& alphas = {}) {
+  Bytes header;
+  putBigEndian32(header, static_cast<uint32_t>(width));
+  putBigEndian32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits, deflate, filter 0, no interlace
+  const size_t rowBytes = static_cast<size_t>(width) * channelsOf(colourType);
+  Bytes raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);  // no filter
+    raw.insert(raw.end(), samples.begin() + static_cast<ptrdiff_t>(y * rowBytes), samples.begin() + static_cast<ptrdiff_t>((y + 1) * rowBytes));
+  }
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<Bytes> chunks = {pngChunk("IHDR", header)};
+  if (!palette.empty()) chunks.push_back(pngChunk("PLTE", palette));
+  if (!alphas.empty()) chunks.push_back(pngChunk("tRNS", alphas));
+  chunks.push_back(pngChunk("IDAT", zlibStored(raw)));
+  chunks.push_back(pngChunk("IEND", {}));
+  for (const Bytes& chunk : chunks) out.insert(out.end(), chunk.begin(), chunk.end());
+  return out;
+}
+
+// RGBA bytes of straight ARGB pixels, the samples of an RGBA PNG.
 Bytes rgbaOf(const std::vector<uint32_t>& argb) {
   Bytes out;
   for (uint32_t p : argb) out.insert(out.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
-  return out;
-}
-
-Bytes writeJpeg(int width, int height, bool grey, const std::vector<uint32_t>& rgb) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = width;
-  cinfo.image_height = height;
-  cinfo.input_components = grey ? 1 : 3;
-  cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-  jpeg_start_compress(&cinfo, TRUE);
-  Bytes row;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    row.clear();
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = rgb[cinfo.next_scanline * width + x];
-      if (grey) row.push_back(uint8_t(p));
-      else row.insert(row.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
   return out;
 }
 
@@ -140,42 +186,56 @@ std::vector<uint32_t> quadrants(uint32_t a, uint32_t b, uint32_t c, uint32_t d) 
   return out;
 }
 
-Bytes pngChunk(const char* type, const Bytes& data) {
-  Bytes out;
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(data.size() >> shift));
-  const size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  const uint32_t crc = crc32(crc32(0, nullptr, 0), out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(crc >> shift));
-  return out;
+// quadrants(red, green, blue, grey 0x80) as a baseline JPEG of quality 100 with full colour
+// resolution, written by libjpeg.
+Bytes colourJpeg() {
+  return {
+      0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00,
+      0x01, 0x00, 0x00, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0xFF, 0xDB, 0x00, 0x43, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x10, 0x00, 0x10, 0x03, 0x01, 0x11,
+      0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xC4, 0x00, 0x15, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x09, 0xFF, 0xC4, 0x00, 0x14,
+      0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0xFF, 0xC4, 0x00, 0x17, 0x01, 0x00, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x09, 0x0A, 0x0B, 0x08, 0xFF, 0xC4, 0x00, 0x14, 0x11, 0x01, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA, 0x00,
+      0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00, 0x8B, 0xE1, 0x4E, 0x7F, 0x82, 0x50,
+      0x0B, 0x74, 0x2B, 0xC0, 0xDD, 0x69, 0x83, 0x58, 0x18, 0xC1, 0x01, 0xDA, 0xA1, 0xFF, 0xD9,
+  };
 }
 
-// A valid all-black 1-bit PNG, compressed row by row: large pictures in a few kilobytes.
+// quadrants of greys 0x20, 0x60, 0xA0 and 0xE0 as a one-channel JPEG of quality 100.
+Bytes greyJpeg() {
+  return {
+      0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00,
+      0x01, 0x00, 0x00, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+      0x01, 0x01, 0x01, 0x01, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00,
+      0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x0A, 0xFF, 0xC4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00,
+      0x00, 0x3F, 0x00, 0x1F, 0xE4, 0x00, 0x40, 0x04, 0x00, 0xFF, 0xD9,
+  };
+}
+
+// A valid all-black 1-bit PNG: large pictures in a few hundred kilobytes.
 Bytes blackBitmapPng(uint32_t width, uint32_t height) {
   Bytes header;
-  for (uint32_t v : {width, height}) {
-    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(v >> shift));
-  }
+  putBigEndian32(header, width);
+  putBigEndian32(header, height);
   header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit, grey, deflate, filter 0, no interlace
-  Bytes row(1 + (width + 7) / 8, 0), idat(1 << 16);
-  z_stream z{};
-  deflateInit(&z, 9);
-  Bytes compressed;
-  for (uint32_t y = 0; y < height; ++y) {
-    z.next_in = row.data();
-    z.avail_in = static_cast<uInt>(row.size());
-    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      z.next_out = idat.data();
-      z.avail_out = static_cast<uInt>(idat.size());
-      deflate(&z, flush);
-      compressed.insert(compressed.end(), idat.data(), idat.data() + (idat.size() - z.avail_out));
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  for (const Bytes& chunk : {pngChunk("IHDR", header), pngChunk("IDAT", compressed), pngChunk("IEND", {})}) {
+  const size_t raw = static_cast<size_t>(1 + (width + 7) / 8) * height;  // a filter byte and the bits of each row
+  for (const Bytes& chunk : {pngChunk("IHDR", header), pngChunk("IDAT", zlibZeros(raw)), pngChunk("IEND", {})}) {
     out.insert(out.end(), chunk.begin(), chunk.end());
   }
   return out;
@@ -228,7 +288,7 @@ TEST(ImageCodecsPng, EveryColourTypeDecodesToStraightArgb) {
   const std::vector<uint32_t> colour = {0xFFFF0000, 0x80FF8000, 0x00000000, 0x40123456, 0xFF00FF00, 0xC00000FF};
   const std::vector<uint32_t> opaque = {0xFFFF0000, 0xFF808000, 0xFF000000, 0xFF123456, 0xFF00FF00, 0xFF0000FF};
   const std::vector<uint32_t> grey = {0xFF000000, 0x80808080, 0x00000000, 0x40FFFFFF, 0xFF202020, 0xC0E0E0E0};
-  // The writer's layout for 1 (grey), 2 (grey, alpha), 3 (RGB) or 4 (RGBA) channels.
+  // The samples of 1 (grey), 2 (grey, alpha), 3 (RGB) or 4 (RGBA) channels.
   auto bytesPer = [](const std::vector<uint32_t>& argb, int channels) {
     const Bytes rgba = rgbaOf(argb);
     Bytes out;
@@ -243,20 +303,20 @@ TEST(ImageCodecsPng, EveryColourTypeDecodesToStraightArgb) {
   };
   struct PngCase {
     const char* name;
-    uint32_t format;
+    uint8_t colourType;
     const std::vector<uint32_t>* pixels;
     int channels;
   };
   const PngCase cases[] = {
-      {"RGBA", PNG_FORMAT_RGBA, &colour, 4},
-      {"RGB", PNG_FORMAT_RGB, &opaque, 3},
-      {"grey + alpha", PNG_FORMAT_GA, &grey, 2},
-      {"grey", PNG_FORMAT_GRAY, &grey, 1},
+      {"RGBA", kPngRgba, &colour, 4},
+      {"RGB", kPngRgb, &opaque, 3},
+      {"grey + alpha", kPngGreyAlpha, &grey, 2},
+      {"grey", kPngGrey, &grey, 1},
   };
   for (const PngCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes buffer = bytesPer(*c.pixels, c.channels);
-    const DecodedPicture picture = decode(writePng(pngImage(kW, kH, c.format), buffer.data()));
+    const DecodedPicture picture = decode(writePng(kW, kH, c.colourType, buffer));
     ASSERT_EQ(picture.width, kW);
     ASSERT_EQ(picture.height, kH);
     for (size_t i = 0; i < c.pixels->size(); ++i) {
@@ -269,11 +329,10 @@ TEST(ImageCodecsPng, EveryColourTypeDecodesToStraightArgb) {
 }
 
 TEST(ImageCodecsPng, PaletteWithTransparencyDecodes) {
-  const uint8_t colormap[] = {255, 0, 0, 255, 0, 0, 255, 96, 0, 0, 0, 0};  // RGBA entries
-  const uint8_t indices[kW * kH] = {0, 1, 2, 2, 1, 0};
-  png_image image = pngImage(kW, kH, PNG_FORMAT_RGBA_COLORMAP);
-  image.colormap_entries = 3;
-  const DecodedPicture picture = decode(writePng(image, indices, colormap));
+  const Bytes palette = {255, 0, 0, 0, 0, 255, 0, 0, 0};  // RGB entries
+  const Bytes alphas = {255, 96, 0};                       // and their alphas
+  const Bytes indices = {0, 1, 2, 2, 1, 0};
+  const DecodedPicture picture = decode(writePng(kW, kH, kPngPalette, indices, palette, alphas));
   ASSERT_EQ(picture.pixels.size(), 6u);
   const uint32_t want[] = {0xFFFF0000, 0x600000FF, 0, 0, 0x600000FF, 0xFFFF0000};
   for (int i = 0; i < 6; ++i) {
@@ -285,7 +344,7 @@ TEST(ImageCodecsPng, PaletteWithTransparencyDecodes) {
 TEST(ImageCodecsPng, DrawPictureBlendsByAlpha) {
   // red at alpha 128, fully transparent, opaque green, over white
   const Bytes rgba = rgbaOf({0x80FF0000, 0x00000000, 0xFF00FF00});
-  const DecodedPicture picture = ScratchCanvas::loadPicture(PictureBytes(writePng(pngImage(3, 1, PNG_FORMAT_RGBA), rgba.data())));
+  const DecodedPicture picture = ScratchCanvas::loadPicture(PictureBytes(writePng(3, 1, kPngRgba, rgba)));
   ScratchCanvas canvas;
   canvas.setBackgroundColor(0xFFFFFF);
   canvas.setSize(5, 3);
@@ -328,7 +387,7 @@ TEST(ImageCodecsJpeg, ColourAndGreyDecodeCloseToTheOriginal) {
   };
   for (const JpegCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodedPicture picture = decode(writeJpeg(16, 16, c.grey, c.rgb));
+    const DecodedPicture picture = decode(c.grey ? greyJpeg() : colourJpeg());
     ASSERT_EQ(picture.width, 16);
     ASSERT_EQ(picture.height, 16);
     for (size_t i = 0; i < c.rgb.size(); ++i) {
@@ -342,7 +401,7 @@ TEST(ImageCodecsJpeg, ColourAndGreyDecodeCloseToTheOriginal) {
 }
 
 TEST(ImageCodecsJpeg, SidesBeyondTheLimitAreRefused) {
-  Bytes jpeg = writeJpeg(16, 16, false, quadrants(0, 0, 0, 0));
+  Bytes jpeg = colourJpeg();
   size_t sof = 2;
   while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0)) ++sof;
   ASSERT_LT(sof + 9, jpeg.size());
@@ -360,7 +419,7 @@ TEST(ImageCodecsBadInput, GarbageAndBrokenHeadersGiveNothing) {
     std::copy(bytes.begin(), bytes.end(), b.begin() + at);
     return b;
   };
-  Bytes png = writePng(pngImage(kW, kH, PNG_FORMAT_RGBA), rgbaOf(std::vector<uint32_t>(6, 0x80402010)).data());
+  Bytes png = writePng(kW, kH, kPngRgba, rgbaOf(std::vector<uint32_t>(6, 0x80402010)));
   Bytes badPixels = png;
   const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
   ASSERT_NE(idat, png.end());
@@ -399,8 +458,8 @@ TEST(ImageCodecsBadInput, EveryTruncationGivesNothing) {
   } files[] = {
       {"BMP", makeBmp(24)},
       {"8-bit BMP", makeBmp(8)},
-      {"PNG", writePng(pngImage(kW, kH, PNG_FORMAT_RGBA), rgba.data())},
-      {"JPEG", writeJpeg(16, 16, false, quadrants(0xFF0000, 0x00FF00, 0x0000FF, 0x808080))},
+      {"PNG", writePng(kW, kH, kPngRgba, rgba)},
+      {"JPEG", colourJpeg()},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
@@ -415,8 +474,7 @@ TEST(ImageCodecsBadInput, EveryTruncationGivesNothing) {
 // whatever still decodes stays within the size limits.
 TEST(ImageCodecsBadInput, RandomlyDamagedFilesDecodeSafely) {
   const Bytes rgba = rgbaOf(std::vector<uint32_t>(6, 0x80336699));
-  const Bytes files[] = {makeBmp(8), makeBmp(16), writePng(pngImage(kW, kH, PNG_FORMAT_RGBA), rgba.data()),
-                         writeJpeg(16, 16, false, quadrants(0xFF0000, 0x00FF00, 0x0000FF, 0x808080))};
+  const Bytes files[] = {makeBmp(8), makeBmp(16), writePng(kW, kH, kPngRgba, rgba), colourJpeg()};
   std::mt19937 random(20240611);
   for (const Bytes& file : files) {
     for (int round = 0; round < 300; ++round) {
