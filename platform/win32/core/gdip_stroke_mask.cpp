@@ -12,6 +12,7 @@
 // that a wholly covered pixel is blended exactly as stroking the whole line blends it.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -120,7 +121,7 @@ void renderCoverage(WinStrokeMask& mask, const PixelBox& box, const Piece& piece
   GdipDisposeImage(scratch);
 }
 
-uint8_t* maskRow(WinStrokeMask& mask, int y) { return mask.coverage.data() + static_cast<size_t>(y) * mask.width; }
+uint8_t* maskRow(WinStrokeMask& mask, int y) { return mask.coverage.get() + static_cast<size_t>(y) * mask.width; }
 
 // Adds a kept piece (held in scratch over `box`) to the mask: each pixel keeps the larger
 // coverage. Returns the pixels that changed: most of a piece lies on what earlier pieces covered.
@@ -221,10 +222,13 @@ int gdipCreateStrokeMask(GpNative* imageObject, GpStrokeMask** mask) {
   *mask = nullptr;
   WinImage* image = as<WinImage>(imageObject);
   if (!image || !image->bitmap) return kGdipInvalidParameter;
+  // calloc: the pages of a large mask stay untouched, and free, where the line never goes.
+  void* memory = std::calloc(static_cast<size_t>(image->width) * static_cast<size_t>(image->height), 1);
+  if (!memory) return kGdipOutOfMemory;
   auto* out = new WinStrokeMask;
   out->width = image->width;
   out->height = image->height;
-  out->coverage.assign(static_cast<size_t>(image->width) * static_cast<size_t>(image->height), 0);
+  out->coverage = {static_cast<uint8_t*>(memory), std::free};
   *mask = out;
   return kGdipOk;
 }

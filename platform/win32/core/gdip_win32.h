@@ -111,7 +111,7 @@ struct WinFont : GpFont {
 struct WinStrokeMask : GpStrokeMask {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> coverage;  // rows top-down
+  std::unique_ptr<uint8_t[], void (*)(void*)> coverage{nullptr, nullptr};  // rows top-down
   int drawnPoints = 0;            // points of the line that earlier calls drew
   PixelBox newestPiece;           // target pixels of the newest piece's coverage, held in scratch
   PixelBox endCap;                // where that piece covers more than the mask: its end's cap
