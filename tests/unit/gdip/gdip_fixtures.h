@@ -34,6 +34,16 @@ inline PictureBytes makeBmp(int width, int height, int bits, const std::function
   return bmp;
 }
 
+// Wine has none of the program's Chinese faces unless its prefix names a stand-in for them.
+inline bool chineseFacesMissing() {
+  GdipFont font;
+  return !font.createFont("微软雅黑", 12, 0);
+}
+
+// A face that every test machine has, for tests about something else than faces: one of the
+// program's own, or under a Wine prefix without them a face of the host that Wine finds.
+inline const char* installedFace() { return underWine() && chineseFacesMissing() ? "DejaVu Sans" : "微软雅黑"; }
+
 inline PictureBytes solidBmp(int width, int height, uint32_t rgb) {
   return makeBmp(width, height, 32, [rgb](int, int) { return rgb; });
 }

@@ -372,7 +372,7 @@ TEST_F(GdipObjects, ResetLeavesTheSharedInstancesWithoutNativeObjects) {
   GdipPath noStroke;
   ASSERT_TRUE(arrowHeadCap.createCustomCap(capPath, noStroke, kLineCapFlat, 0));
   ASSERT_TRUE(textBrush.createSolid(0xFF000000u));
-  ASSERT_TRUE(textFont.createFont("微软雅黑", 12, 0));
+  ASSERT_TRUE(textFont.createFont(installedFace(), 12, 0));
   ASSERT_TRUE(highlightMask.createMask(workImage));
   EXPECT_FALSE(mosaicImage.loadFromPicture(PictureBytes()));  // a failed load keeps its stream open
 

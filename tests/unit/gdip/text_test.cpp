@@ -87,12 +87,6 @@ TEST_F(GdipText, IllFormedUtf8BecomesOneReplacementCharacterAByte) {
   for (const Row& row : rows) EXPECT_EQ(toWideText(row.text), row.wide) << row.probe;
 }
 
-// Wine has none of the program's Chinese faces unless its prefix names a stand-in for them.
-bool chineseFacesMissing() {
-  GdipFont font;
-  return !font.createFont("微软雅黑", 12, 0);
-}
-
 TEST_F(GdipText, ChineseTextIsMeasuredAndDrawnWhole) {
   if (underWine() && chineseFacesMissing()) GTEST_SKIP() << "this Wine prefix has no stand-in for 微软雅黑";
   GdipFont font;

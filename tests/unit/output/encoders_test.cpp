@@ -62,10 +62,13 @@ constexpr Layout kLayouts[] = {{"24 bits, bottom-up", 24, false},
                                {"32 bits, bottom-up", 32, false},
                                {"32 bits, top-down", 32, true}};
 
-TEST(EncodedPictures, PngReadsBackPixelForPixelAndOpaque) {
+TEST(EncodedPictures, PngIs24BitRgbAndReadsBackPixelForPixel) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
     const std::vector<uint8_t> png = encodePng(patternAt(37, 23, layout.bitCount, layout.topDown));
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[24], 8);  // bits per channel, in the header chunk that follows the signature
+    EXPECT_EQ(png[25], 2);  // colour type RGB: no alpha, not a palette
     const DecodedPicture back = decodePicture(PictureBytes(png));
     ASSERT_EQ(back.width, 37);
     ASSERT_EQ(back.height, 23);
