@@ -1,24 +1,20 @@
 // Test entry. On Linux an offscreen Qt GUI application, so QFont and QPainter work without a
 // display; on Windows GDI+ started once for the whole run, as the program's own main does.
-#ifdef _WIN32
-#include <windows.h>
-#include <gdiplus.h>
-#else
+#ifndef _WIN32
 #include <QGuiApplication>
 #include <cstdlib>
 #endif
 
 #include <gtest/gtest.h>
 
+#include "annotation/gdip/gdip_runtime.h"
+
 #ifdef _WIN32
+// GDI+ stays up until the process ends: the shared drawing objects are released after main.
 int main(int argc, char** argv) {
-  Gdiplus::GdiplusStartupInput input;
-  ULONG_PTR token = 0;
-  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 1;
+  if (!startDrawingLibrary()) return 1;
   testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  Gdiplus::GdiplusShutdown(token);
-  return result;
+  return RUN_ALL_TESTS();
 }
 #else
 int main(int argc, char** argv) {

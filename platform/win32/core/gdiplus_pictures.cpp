@@ -1,15 +1,12 @@
-// GDI+ started once for the process, and its decoders and encoders over picture bytes in memory:
-// what the drawing layer, the picture reader and the file encoders of the Windows build use for
-// PNG and JPEG.
+// GDI+'s decoders and encoders over picture bytes in memory: what the drawing layer, the picture
+// reader and the file encoders of the Windows build use for PNG and JPEG.
 #include <shlwapi.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #include "annotation/gdip/gdip_codecs.h"
-#include "annotation/gdip/gdip_runtime.h"
 #include "platform/win32/core/gdip_win32.h"
 
 namespace gp = Gdiplus;
@@ -63,18 +60,6 @@ DecodedPicture pixelsOf(gp::GpImage* image) {
 }
 
 }  // namespace
-
-bool startDrawingLibrary() {
-  static std::once_flag once;
-  static bool started = false;
-  std::call_once(once, [] {
-    gp::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    // Never shut down: the program's drawing objects live until the process ends.
-    started = gp::GdiplusStartup(&token, &input, nullptr) == gp::Ok;
-  });
-  return started;
-}
 
 DecodedPicture decodeWithGdiplus(const PictureBytes& bytes) {
   if (bytes.empty() || bytes.size() > UINT_MAX) return {};
