@@ -15,6 +15,7 @@
 #include "art.h"
 #include "fake_platform.h"
 #include "state/globals.h"
+#include "under_wine.h"
 #include "state/state_words.h"
 #include "app/pointer_dispatch.h"
 #include "toolbar/toolbar.h"
@@ -194,6 +195,7 @@ TEST(Drawing, TheArrowGetsItsTailFromTwiceTheHeadLengthOn) {
   }
   // Drawn: a 49-pixel arrow has a round one-pixel start; a 100-pixel one a tail widening from a
   // point at the start to 15 pixels at floor(100 / 2 - 25 + 1) = 26 pixels from it.
+  if (underWine()) GTEST_SKIP() << "the arrow drawn: Wine's GDI+ draws no custom caps on the arrow's 1-pixel pen";
   for (int length : {49, 100}) {
     SCOPED_TRACE(length);
     Session s(solidBmp(640, 480, kGround));
@@ -215,6 +217,7 @@ TEST(Drawing, TheDoubleArrowsHeadsGrowWithTheWidth) {
   for (int level : {1, 3}) {
     SCOPED_TRACE(level);
     const int pen = 2 * level - 1;
+    if (pen == 1 && underWine()) continue;
     Session s(solidBmp(640, 480, kGround));
     s.chooseTool(6, level, 6);
     s.drag({{20, 100}, {200, 100}});
@@ -226,6 +229,7 @@ TEST(Drawing, TheDoubleArrowsHeadsGrowWithTheWidth) {
     }
     EXPECT_EQ(at(shown, 110, 100 + pen), kGround);  // beside the shaft
   }
+  if (underWine()) GTEST_SKIP() << "level 1: Wine's GDI+ draws no custom caps on 1-pixel pens";
 }
 
 TEST(Drawing, AHighlighterStrokeCrossingItselfHasOneEvenTint) {
