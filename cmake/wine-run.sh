@@ -24,13 +24,26 @@ export HOME=$prefix/home XDG_CONFIG_HOME=$prefix/home/.config XDG_DATA_HOME=$pre
   XDG_CACHE_HOME=$prefix/home/.cache
 session=$prefix/home/session  # "<display number> <Xvfb pid>" between start and stop
 
+# The program's own faces, which every Chinese Windows has and Wine has not, as the CJK faces the
+# Linux build takes for them (a registry file: UTF-16 with its byte order mark).
+own_faces_registry() {
+  printf '\xff\xfe'
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"宋体"="Noto Serif CJK SC"' '"新宋体"="Noto Serif CJK SC"' '"微软雅黑"="Noto Sans CJK SC"' |
+    iconv -f UTF-8 -t UTF-16LE
+}
+
 # Makes the prefix once; concurrent first runs wait for the one that makes it.
 ensure_prefix() {
   exec 9> "$prefix/home/lock"
   flock 9
-  if [ ! -f "$prefix/system.reg" ]; then
-    "$wine" wineboot -i > /dev/null 2>&1
-    "$wineserver" -w  # the prefix is complete once its server has ended
+  if [ ! -f "$prefix/home/ready" ]; then
+    [ -f "$prefix/system.reg" ] || "$wine" wineboot -i > /dev/null 2>&1
+    own_faces_registry > "$prefix/drive_c/own_faces.reg"
+    "$wine" regedit /S 'C:\own_faces.reg' > /dev/null 2>&1
+    "$wineserver" -w  # the registry is on disk once its server has ended
+    touch "$prefix/home/ready"
   fi
   exec 9>&-
 }
@@ -58,8 +71,8 @@ session_display() {
 }
 
 start_session() {
-  ensure_prefix
   stop_session
+  ensure_prefix
   start_xvfb > "$session"
   export DISPLAY=:$(session_display)
   # Persistent: every program of the run finds the server and Wine's services already up.
