@@ -118,7 +118,17 @@ class FakePlatform : public Platform {
   std::vector<PlatformWindow> topLevelWindows() override { return windows; }
   // The screen does not change on the fake: a snapshot is a cut of `screen`.
   PictureBytes snapshotScreenArea(int x, int y, int w, int h) override;
-  std::vector<std::string> fontFamilies() const override { return families; }
+  // Where the program's faces are installed as themselves (Windows), the system lists them
+  // among its families; the fake lists them first, so the face list reads as on Linux, where
+  // the program puts them first itself.
+  std::vector<std::string> fontFamilies() const override {
+    std::vector<std::string> listed;
+#ifdef _WIN32
+    listed = {"宋体", "新宋体", "微软雅黑"};
+#endif
+    listed.insert(listed.end(), families.begin(), families.end());
+    return listed;
+  }
   void createTextBox(int w, int h, const std::string& text) override {
     textBoxWidth = w;
     textBoxHeight = h;
