@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs programs of the Windows build under Wine: CMake's cross-compiling emulator for the tests.
 #
+#   wine-run.sh PREFIX prepare                makes the prefix, if it is not made yet, and ends
 #   wine-run.sh PREFIX start                  a private Xvfb and a warm wineserver for a test run
 #   wine-run.sh PREFIX stop                   ends both
 #   wine-run.sh PREFIX PROGRAM.exe [ARGS...]  runs the program; its exit code is this script's
@@ -102,10 +103,11 @@ stop_session() {
 }
 
 case "${1:-}" in
+  prepare) ensure_prefix ;;
   start) start_session ;;
   stop) stop_session ;;
   "")
-    echo "usage: $0 PREFIX start|stop|PROGRAM.exe [ARGS...]" >&2
+    echo "usage: $0 PREFIX prepare|start|stop|PROGRAM.exe [ARGS...]" >&2
     exit 2
     ;;
   *)
