@@ -138,8 +138,9 @@ Win32Platform::Win32Platform(HINSTANCE instance, const VirtualScreen& screen) : 
   cursor_ = LoadCursorW(nullptr, IDC_ARROW);
   POINT at{};
   if (GetCursorPos(&at)) pointer_ = stagePoint(screen_, {at.x, at.y});
-  window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, name.c_str(), name.c_str(), WS_POPUP, screen_.left,
-                            screen_.top, screen_.width, screen_.height, nullptr, nullptr, instance_, this);
+  // WS_CLIPCHILDREN: the stage's paints must not draw over the text box, a child window.
+  window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, name.c_str(), name.c_str(), WS_POPUP | WS_CLIPCHILDREN,
+                            screen_.left, screen_.top, screen_.width, screen_.height, nullptr, nullptr, instance_, this);
   readClientSize();
   makeFrame(clientWidth_, clientHeight_);
 }
