@@ -94,6 +94,22 @@ long long gdipCallCount();  // drawing-layer calls made so far (memory and strea
 // Every flat call counts itself here first, in each platform's implementation.
 void countGdipCall();
 
+// What every platform's flat calls share: the native of the given type (null for null or another
+// type), the delete calls, and which caps the plain cap calls accept.
+template <class T>
+T* nativeAs(GpNative* object) {
+  return dynamic_cast<T*>(object);
+}
+template <class T>
+int deleteNative(GpNative* object) {
+  countGdipCall();
+  T* typed = nativeAs<T>(object);
+  if (!typed) return kGdipInvalidParameter;
+  delete typed;
+  return kGdipOk;
+}
+inline bool simpleCap(int cap) { return cap >= kLineCapFlat && cap <= kLineCapTriangle; }
+
 // Memory blocks and streams over them.
 GpMemoryBlock* allocMemoryBlock();
 void freeMemoryBlock(GpMemoryBlock* block);

@@ -78,24 +78,6 @@ QPainterPath strokeShape(const QtPen& pen, int cap, const QPainterPath& path) {
 
 namespace {
 
-template <class T>
-T* as(GpNative* object) {
-  return nativeAs<T>(object);
-}
-
-void countCall() { countGdipCall(); }
-
-template <class T>
-int deleteNative(GpNative* object) {
-  countCall();
-  T* typed = as<T>(object);
-  if (!typed) return kGdipInvalidParameter;
-  delete typed;
-  return kGdipOk;
-}
-
-bool simpleCap(int cap) { return cap >= kLineCapFlat && cap <= kLineCapTriangle; }
-
 void preparePainter(QPainter& painter, const QtGraphics& graphics) {
   painter.setRenderHint(QPainter::Antialiasing, antialiased(graphics.smoothingMode));
 }
@@ -272,7 +254,7 @@ QString textOf(const char16_t* text, int length) {
 // ---- paths and formats --------------------------------------------------------------------------
 
 int gdipCreatePath(int fillMode, GpPath** path) {
-  countCall();
+  countGdipCall();
   if (!path) return kGdipInvalidParameter;
   *path = nullptr;
   if (fillMode != 0 && fillMode != 1) return kGdipInvalidParameter;
@@ -285,8 +267,8 @@ int gdipCreatePath(int fillMode, GpPath** path) {
 int gdipDeletePath(GpNative* path) { return deleteNative<QtPath>(path); }
 
 int gdipAddPathPolygon(GpNative* object, const PointF* points, int count) {
-  countCall();
-  QtPath* path = as<QtPath>(object);
+  countGdipCall();
+  QtPath* path = nativeAs<QtPath>(object);
   if (!path || !points || count < 3) return kGdipInvalidParameter;
   path->path.moveTo(points[0].x, points[0].y);
   for (int i = 1; i < count; ++i) path->path.lineTo(points[i].x, points[i].y);
@@ -299,7 +281,7 @@ int gdipDeleteStringFormat(GpNative* format) { return deleteNative<GpStringForma
 // ---- images -------------------------------------------------------------------------------------
 
 int gdipLoadImageFromStream(GpStream* stream, GpImage** image) {
-  countCall();
+  countGdipCall();
   if (!image) return kGdipInvalidParameter;
   *image = nullptr;
   if (!stream || !stream->block) return kGdipInvalidParameter;
@@ -316,16 +298,16 @@ int gdipLoadImageFromStream(GpStream* stream, GpImage** image) {
 int gdipDisposeImage(GpNative* image) { return deleteNative<QtImage>(image); }
 
 int gdipGetImageRawFormat(GpNative* object, Guid* format) {
-  countCall();
-  QtImage* image = as<QtImage>(object);
+  countGdipCall();
+  QtImage* image = nativeAs<QtImage>(object);
   if (!image || !format) return kGdipInvalidParameter;
   *format = image->rawFormat;
   return kGdipOk;
 }
 
 int gdipSaveImageToStream(GpNative* object, GpStream* stream, const Guid& encoderClsid) {
-  countCall();
-  QtImage* image = as<QtImage>(object);
+  countGdipCall();
+  QtImage* image = nativeAs<QtImage>(object);
   if (!image || !stream || !stream->block) return kGdipInvalidParameter;
   const PictureBytes bytes = encodeImage(*image->pixels, image->bmpBitCount, encoderClsid);
   if (bytes.empty()) return kGdipInvalidParameter;  // no encoder of that clsid
@@ -335,7 +317,7 @@ int gdipSaveImageToStream(GpNative* object, GpStream* stream, const Guid& encode
 
 int gdipCreateBitmapFromScan0(int width, int height, ptrdiff_t stride, int bitCount, const uint8_t* scan0,
                               GpImage** image) {
-  countCall();
+  countGdipCall();
   if (!image) return kGdipInvalidParameter;
   *image = nullptr;
   if (!scan0 || width < 1 || height < 1 || (bitCount != 24 && bitCount != 32)) return kGdipInvalidParameter;
@@ -351,10 +333,10 @@ int gdipCreateBitmapFromScan0(int width, int height, ptrdiff_t stride, int bitCo
 }
 
 int gdipCloneImage(GpNative* object, GpImage** clone) {
-  countCall();
+  countGdipCall();
   if (!clone) return kGdipInvalidParameter;
   *clone = nullptr;
-  QtImage* image = as<QtImage>(object);
+  QtImage* image = nativeAs<QtImage>(object);
   if (!image) return kGdipInvalidParameter;
   QImage pixels = image->pixels->copy();
   if (pixels.isNull() != image->pixels->isNull()) return kGdipOutOfMemory;
@@ -369,10 +351,10 @@ int gdipCloneImage(GpNative* object, GpImage** clone) {
 // ---- graphics -----------------------------------------------------------------------------------
 
 int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {
-  countCall();
+  countGdipCall();
   if (!graphics) return kGdipInvalidParameter;
   *graphics = nullptr;
-  QtImage* image = as<QtImage>(object);
+  QtImage* image = nativeAs<QtImage>(object);
   if (!image) return kGdipInvalidParameter;
   auto* created = new QtGraphics;
   created->target = image->pixels;
@@ -383,8 +365,8 @@ int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {
 int gdipDeleteGraphics(GpNative* graphics) { return deleteNative<QtGraphics>(graphics); }
 
 int gdipTakeTouchedArea(GpNative* object, PixelBox* area) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
   if (!graphics || !area) return kGdipInvalidParameter;
   const QRect& t = graphics->touched;
   *area = t.isEmpty() ? PixelBox{} : PixelBox{t.x(), t.y(), t.width(), t.height()};
@@ -393,9 +375,9 @@ int gdipTakeTouchedArea(GpNative* object, PixelBox* area) {
 }
 
 int gdipCopyImageArea(GpNative* targetObject, GpNative* sourceObject, int x, int y, int width, int height) {
-  countCall();
-  QtImage* target = as<QtImage>(targetObject);
-  QtImage* source = as<QtImage>(sourceObject);
+  countGdipCall();
+  QtImage* target = nativeAs<QtImage>(targetObject);
+  QtImage* source = nativeAs<QtImage>(sourceObject);
   if (!target || !source) return kGdipInvalidParameter;
   QImage& to = *target->pixels;
   const QImage& from = *source->pixels;
@@ -409,8 +391,8 @@ int gdipCopyImageArea(GpNative* targetObject, GpNative* sourceObject, int x, int
 }
 
 int gdipWriteImageAreaToBmp(GpNative* object, uint8_t* bmp, const BmpInfo& info, int x, int y, int width, int height) {
-  countCall();
-  QtImage* image = as<QtImage>(object);
+  countGdipCall();
+  QtImage* image = nativeAs<QtImage>(object);
   if (!image || !bmp) return kGdipInvalidParameter;
   const QImage& from = *image->pixels;
   if (info.bitCount != 32 || info.width != from.width() || info.height != from.height() ||
@@ -427,16 +409,16 @@ int gdipWriteImageAreaToBmp(GpNative* object, uint8_t* bmp, const BmpInfo& info,
 }
 
 int gdipGetSmoothingMode(GpNative* object, int* mode) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
   if (!graphics || !mode) return kGdipInvalidParameter;
   *mode = graphics->smoothingMode;
   return kGdipOk;
 }
 
 int gdipSetSmoothingMode(GpNative* object, int mode) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
   if (!graphics || mode < 0 || mode > 5) return kGdipInvalidParameter;
   graphics->smoothingMode = mode;
   return kGdipOk;
@@ -446,8 +428,8 @@ namespace {
 
 // A closed outline (rectangle or ellipse) stroked with the pen; caps play no part in it.
 int strokeOutline(GpNative* object, GpNative* penObject, const QPainterPath& outline) {
-  QtGraphics* graphics = as<QtGraphics>(object);
-  QtPen* pen = as<QtPen>(penObject);
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
+  QtPen* pen = nativeAs<QtPen>(penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
@@ -458,8 +440,8 @@ int strokeOutline(GpNative* object, GpNative* penObject, const QPainterPath& out
 // A rectangle or ellipse of no size is a dot of the pen's width in its shape: a click with the
 // tool leaves a mark.
 int fillDot(GpNative* object, GpNative* penObject, float x, float y, bool round) {
-  QtGraphics* graphics = as<QtGraphics>(object);
-  QtPen* pen = as<QtPen>(penObject);
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
+  QtPen* pen = nativeAs<QtPen>(penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   const qreal width = pen->width > 0 ? pen->width : 1;
   const QRectF box(pixelPoint(x, y) - QPointF(width / 2, width / 2), QSizeF(width, width));
@@ -476,7 +458,7 @@ int fillDot(GpNative* object, GpNative* penObject, float x, float y, bool round)
 }  // namespace
 
 int gdipDrawRectangle(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
-  countCall();
+  countGdipCall();
   if (width == 0 && height == 0) return fillDot(object, penObject, x, y, false);
   QPainterPath outline;
   outline.addRect(QRectF(pixelPoint(x, y), QSizeF(width, height)));
@@ -484,7 +466,7 @@ int gdipDrawRectangle(GpNative* object, GpNative* penObject, float x, float y, f
 }
 
 int gdipDrawEllipse(GpNative* object, GpNative* penObject, float x, float y, float width, float height) {
-  countCall();
+  countGdipCall();
   if (width == 0 && height == 0) return fillDot(object, penObject, x, y, true);
   QPainterPath outline;
   outline.addEllipse(QRectF(pixelPoint(x, y), QSizeF(width, height)));
@@ -492,9 +474,9 @@ int gdipDrawEllipse(GpNative* object, GpNative* penObject, float x, float y, flo
 }
 
 int gdipDrawLine(GpNative* object, GpNative* penObject, float x1, float y1, float x2, float y2) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
-  QtPen* pen = as<QtPen>(penObject);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
+  QtPen* pen = nativeAs<QtPen>(penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
@@ -503,9 +485,9 @@ int gdipDrawLine(GpNative* object, GpNative* penObject, float x1, float y1, floa
 }
 
 int gdipDrawLinesI(GpNative* object, GpNative* penObject, const Point* points, int count) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
-  QtPen* pen = as<QtPen>(penObject);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
+  QtPen* pen = nativeAs<QtPen>(penObject);
   if (!graphics || !pen || !points || count < 2) return kGdipInvalidParameter;
   std::vector<QPointF> line;
   line.reserve(static_cast<size_t>(count));
@@ -517,9 +499,9 @@ int gdipDrawLinesI(GpNative* object, GpNative* penObject, const Point* points, i
 }
 
 int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
-  QtImage* image = as<QtImage>(imageObject);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
+  QtImage* image = nativeAs<QtImage>(imageObject);
   if (!graphics || !image) return kGdipInvalidParameter;
   QPainter painter(graphics->target.get());
   preparePainter(painter, *graphics);
@@ -530,11 +512,11 @@ int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
 
 int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
                    GpNative* format, GpNative* brushObject) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
-  QtFont* font = as<QtFont>(fontObject);
-  QtBrush* brush = as<QtBrush>(brushObject);
-  const bool formatOk = !format || as<GpStringFormat>(format);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
+  QtFont* font = nativeAs<QtFont>(fontObject);
+  QtBrush* brush = nativeAs<QtBrush>(brushObject);
+  const bool formatOk = !format || nativeAs<GpStringFormat>(format);
   if (!graphics || !font || !brush || !layoutRect || !formatOk || (!text && length > 0) || length < 0) {
     return kGdipInvalidParameter;
   }
@@ -557,10 +539,10 @@ int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative*
 
 int gdipMeasureString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
                       GpNative* format, RectF* bounds) {
-  countCall();
-  QtGraphics* graphics = as<QtGraphics>(object);
-  QtFont* font = as<QtFont>(fontObject);
-  const bool formatOk = !format || as<GpStringFormat>(format);
+  countGdipCall();
+  QtGraphics* graphics = nativeAs<QtGraphics>(object);
+  QtFont* font = nativeAs<QtFont>(fontObject);
+  const bool formatOk = !format || nativeAs<GpStringFormat>(format);
   if (!graphics || !font || !layoutRect || !bounds || !formatOk || (!text && length > 0) || length < 0) {
     return kGdipInvalidParameter;
   }
@@ -585,13 +567,13 @@ int makePen(const QBrush& brush, float width, int unit, GpPen** pen) {
 }  // namespace
 
 int gdipCreatePen1(uint32_t argb, float width, int unit, GpPen** pen) {
-  countCall();
+  countGdipCall();
   return makePen(QBrush(QColor::fromRgba(argb)), width, unit, pen);
 }
 
 int gdipCreatePen2(GpNative* brushObject, float width, int unit, GpPen** pen) {
-  countCall();
-  QtBrush* brush = as<QtBrush>(brushObject);
+  countGdipCall();
+  QtBrush* brush = nativeAs<QtBrush>(brushObject);
   if (!brush) {
     if (pen) *pen = nullptr;
     return kGdipInvalidParameter;
@@ -602,8 +584,8 @@ int gdipCreatePen2(GpNative* brushObject, float width, int unit, GpPen** pen) {
 int gdipDeletePen(GpNative* pen) { return deleteNative<QtPen>(pen); }
 
 int gdipSetPenStartCap(GpNative* object, int cap) {
-  countCall();
-  QtPen* pen = as<QtPen>(object);
+  countGdipCall();
+  QtPen* pen = nativeAs<QtPen>(object);
   if (!pen || !simpleCap(cap)) return kGdipInvalidParameter;
   pen->startCap = cap;
   pen->customStart.reset();
@@ -611,8 +593,8 @@ int gdipSetPenStartCap(GpNative* object, int cap) {
 }
 
 int gdipSetPenEndCap(GpNative* object, int cap) {
-  countCall();
-  QtPen* pen = as<QtPen>(object);
+  countGdipCall();
+  QtPen* pen = nativeAs<QtPen>(object);
   if (!pen || !simpleCap(cap)) return kGdipInvalidParameter;
   pen->endCap = cap;
   pen->customEnd.reset();
@@ -620,9 +602,9 @@ int gdipSetPenEndCap(GpNative* object, int cap) {
 }
 
 int gdipSetPenCustomStartCap(GpNative* object, GpNative* capObject) {
-  countCall();
-  QtPen* pen = as<QtPen>(object);
-  QtCustomLineCap* cap = as<QtCustomLineCap>(capObject);
+  countGdipCall();
+  QtPen* pen = nativeAs<QtPen>(object);
+  QtCustomLineCap* cap = nativeAs<QtCustomLineCap>(capObject);
   if (!pen || !cap) return kGdipInvalidParameter;
   pen->startCap = kLineCapCustom;
   pen->customStart = cap->shape;
@@ -630,9 +612,9 @@ int gdipSetPenCustomStartCap(GpNative* object, GpNative* capObject) {
 }
 
 int gdipSetPenCustomEndCap(GpNative* object, GpNative* capObject) {
-  countCall();
-  QtPen* pen = as<QtPen>(object);
-  QtCustomLineCap* cap = as<QtCustomLineCap>(capObject);
+  countGdipCall();
+  QtPen* pen = nativeAs<QtPen>(object);
+  QtCustomLineCap* cap = nativeAs<QtCustomLineCap>(capObject);
   if (!pen || !cap) return kGdipInvalidParameter;
   pen->endCap = kLineCapCustom;
   pen->customEnd = cap->shape;
@@ -641,11 +623,11 @@ int gdipSetPenCustomEndCap(GpNative* object, GpNative* capObject) {
 
 int gdipCreateCustomLineCap(GpNative* fillObject, GpNative* strokeObject, int baseCap, float baseInset,
                             GpCustomLineCap** cap) {
-  countCall();
+  countGdipCall();
   if (!cap) return kGdipInvalidParameter;
   *cap = nullptr;
-  QtPath* fill = as<QtPath>(fillObject);
-  QtPath* stroke = as<QtPath>(strokeObject);
+  QtPath* fill = nativeAs<QtPath>(fillObject);
+  QtPath* stroke = nativeAs<QtPath>(strokeObject);
   if ((!fill && !stroke) || !simpleCap(baseCap)) return kGdipInvalidParameter;
   auto* created = new QtCustomLineCap;
   if (fill) created->shape.fillPath = fill->path;
@@ -657,7 +639,7 @@ int gdipCreateCustomLineCap(GpNative* fillObject, GpNative* strokeObject, int ba
 }
 
 int gdipCreateAdjustableArrowCap(float height, float width, bool filled, GpCustomLineCap** cap) {
-  countCall();
+  countGdipCall();
   if (!cap) return kGdipInvalidParameter;
   // Tip at the end point, base `height` pen widths back, `width` pen widths across.
   const QPointF left(-width / 2.0, -height), tip(0, 0), right(width / 2.0, -height);
@@ -680,10 +662,10 @@ int gdipDeleteCustomLineCap(GpNative* cap) { return deleteNative<QtCustomLineCap
 // ---- brushes ------------------------------------------------------------------------------------
 
 int gdipCreateTexture(GpNative* imageObject, int wrapMode, GpBrush** brush) {
-  countCall();
+  countGdipCall();
   if (!brush) return kGdipInvalidParameter;
   *brush = nullptr;
-  QtImage* image = as<QtImage>(imageObject);
+  QtImage* image = nativeAs<QtImage>(imageObject);
   if (!image || wrapMode != 0) return kGdipInvalidParameter;  // only tiling is offered
   auto* created = new QtBrush;
   created->brush = QBrush(*image->pixels);  // a copy: later changes of the image do not show
@@ -692,7 +674,7 @@ int gdipCreateTexture(GpNative* imageObject, int wrapMode, GpBrush** brush) {
 }
 
 int gdipCreateSolidFill(uint32_t argb, GpBrush** brush) {
-  countCall();
+  countGdipCall();
   if (!brush) return kGdipInvalidParameter;
   auto* created = new QtBrush;
   created->brush = QBrush(QColor::fromRgba(argb));
@@ -705,10 +687,10 @@ int gdipDeleteBrush(GpNative* brush) { return deleteNative<QtBrush>(brush); }
 // ---- fonts --------------------------------------------------------------------------------------
 
 int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpFontFamily** family) {
-  countCall();
+  countGdipCall();
   if (!family) return kGdipInvalidParameter;
   *family = nullptr;
-  if (!name || (collection && !as<GpFontCollection>(collection))) return kGdipInvalidParameter;
+  if (!name || (collection && !nativeAs<GpFontCollection>(collection))) return kGdipInvalidParameter;
   // The program names its fonts by Windows face names; the alias table knows their installed twins.
   const QString face = resolveFontFace(QString::fromUtf16(name).toStdString());
   if (face.isEmpty() || !QFontDatabase::hasFamily(face)) return kGdipFontFamilyNotFound;
@@ -721,10 +703,10 @@ int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpF
 int gdipDeleteFontFamily(GpNative* family) { return deleteNative<QtFontFamily>(family); }
 
 int gdipCreateFont(GpNative* familyObject, float emSize, int style, int unit, GpFont** font) {
-  countCall();
+  countGdipCall();
   if (!font) return kGdipInvalidParameter;
   *font = nullptr;
-  QtFontFamily* family = as<QtFontFamily>(familyObject);
+  QtFontFamily* family = nativeAs<QtFontFamily>(familyObject);
   if (!family || !(emSize > 0) || style < 0 || style > 15) return kGdipInvalidParameter;
   qreal pixels = 0;
   if (unit == 0 || unit == 2) pixels = emSize;             // world units and pixels are the same here
@@ -746,8 +728,8 @@ int gdipCreateFont(GpNative* familyObject, float emSize, int style, int unit, Gp
 int gdipDeleteFont(GpNative* font) { return deleteNative<QtFont>(font); }
 
 int gdipGetFontStyle(GpNative* object, int* style) {
-  countCall();
-  QtFont* font = as<QtFont>(object);
+  countGdipCall();
+  QtFont* font = nativeAs<QtFont>(object);
   if (!font || !style) return kGdipInvalidParameter;
   const QFont& f = font->font;
   *style = (f.bold() ? kFontStyleBold : 0) | (f.italic() ? kFontStyleItalic : 0) |
@@ -756,8 +738,8 @@ int gdipGetFontStyle(GpNative* object, int* style) {
 }
 
 int gdipGetFontSize(GpNative* object, float* emSize) {
-  countCall();
-  QtFont* font = as<QtFont>(object);
+  countGdipCall();
+  QtFont* font = nativeAs<QtFont>(object);
   if (!font || !emSize) return kGdipInvalidParameter;
   *emSize = static_cast<float>(font->font.pixelSize());
   return kGdipOk;

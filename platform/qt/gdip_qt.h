@@ -83,11 +83,6 @@ struct QtStrokeMask : GpStrokeMask {
   std::vector<uint8_t> scratch;  // one piece's coverage before it is merged or drawn
 };
 
-// The native of the given type, or null for null or another type.
-template <class T>
-T* nativeAs(GpNative* object) {
-  return dynamic_cast<T*>(object);
-}
 
 bool antialiased(int smoothingMode);
 // A pixel's centre, (x, y) in the drawing layer's coordinates, in Qt's.

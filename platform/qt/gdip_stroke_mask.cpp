@@ -19,11 +19,6 @@
 
 namespace {
 
-template <class T>
-T* as(GpNative* object) {
-  return nativeAs<T>(object);
-}
-
 // A piece reaches this far back along the line from the newest segment's start. Where the line
 // comes back near itself within a piece, the piece covers the pixels there as the whole line
 // does; farther apart, the two pieces' larger coverage is taken (see gdipExtendLinesI). Longer
@@ -211,7 +206,7 @@ int gdipCreateStrokeMask(GpNative* imageObject, GpStrokeMask** mask) {
   countGdipCall();
   if (!mask) return kGdipInvalidParameter;
   *mask = nullptr;
-  QtImage* image = as<QtImage>(imageObject);
+  QtImage* image = nativeAs<QtImage>(imageObject);
   if (!image || image->pixels->isNull()) return kGdipInvalidParameter;
   const int width = image->pixels->width(), height = image->pixels->height();
   // calloc: the pages of a large mask stay untouched, and free, where the line never goes.
@@ -227,7 +222,7 @@ int gdipCreateStrokeMask(GpNative* imageObject, GpStrokeMask** mask) {
 
 int gdipDeleteStrokeMask(GpNative* mask) {
   countGdipCall();
-  QtStrokeMask* typed = as<QtStrokeMask>(mask);
+  QtStrokeMask* typed = nativeAs<QtStrokeMask>(mask);
   if (!typed) return kGdipInvalidParameter;
   delete typed;
   return kGdipOk;
@@ -236,10 +231,10 @@ int gdipDeleteStrokeMask(GpNative* mask) {
 int gdipExtendLinesI(GpNative* graphicsObject, GpNative* penObject, GpNative* baseObject, GpNative* maskObject,
                      const Point* points, int count) {
   countGdipCall();
-  QtGraphics* graphics = as<QtGraphics>(graphicsObject);
-  QtPen* pen = as<QtPen>(penObject);
-  QtImage* baseImage = as<QtImage>(baseObject);
-  QtStrokeMask* mask = as<QtStrokeMask>(maskObject);
+  QtGraphics* graphics = nativeAs<QtGraphics>(graphicsObject);
+  QtPen* pen = nativeAs<QtPen>(penObject);
+  QtImage* baseImage = nativeAs<QtImage>(baseObject);
+  QtStrokeMask* mask = nativeAs<QtStrokeMask>(maskObject);
   if (!graphics || !pen || !baseImage || !mask || !points || count < 2 || count < mask->drawnPoints) {
     return kGdipInvalidParameter;
   }

@@ -76,24 +76,6 @@ std::vector<gp::Point> distinctPoints(const Point* points, int count) {
 
 namespace {
 
-template <class T>
-T* as(GpNative* object) {
-  return nativeAs<T>(object);
-}
-
-void countCall() { countGdipCall(); }
-
-template <class T>
-int deleteNative(GpNative* object) {
-  countCall();
-  T* typed = as<T>(object);
-  if (!typed) return kGdipInvalidParameter;
-  delete typed;
-  return kGdipOk;
-}
-
-bool simpleCap(int cap) { return cap >= kLineCapFlat && cap <= kLineCapTriangle; }
-
 // How far a plain cap reaches from the line's end point, in pen widths.
 float capReach(int cap, float customReach) {
   if (cap == kLineCapCustom) return customReach;
@@ -219,7 +201,7 @@ struct Drawing {
 };
 
 Drawing withPen(GpNative* graphicsObject, GpNative* penObject) {
-  return {as<WinGraphics>(graphicsObject), as<WinPen>(penObject)};
+  return {nativeAs<WinGraphics>(graphicsObject), nativeAs<WinPen>(penObject)};
 }
 
 // A rectangle or ellipse of no size, or a line that does not leave its point, is a dot of the
@@ -268,7 +250,7 @@ int drawOutline(GpNative* graphicsObject, GpNative* penObject, float x, float y,
 // ---- paths and formats --------------------------------------------------------------------------
 
 int gdipCreatePath(int fillMode, GpPath** path) {
-  countCall();
+  countGdipCall();
   if (!path) return kGdipInvalidParameter;
   *path = nullptr;
   if (fillMode != 0 && fillMode != 1) return kGdipInvalidParameter;
@@ -284,8 +266,8 @@ int gdipCreatePath(int fillMode, GpPath** path) {
 int gdipDeletePath(GpNative* path) { return deleteNative<WinPath>(path); }
 
 int gdipAddPathPolygon(GpNative* object, const PointF* points, int count) {
-  countCall();
-  WinPath* path = as<WinPath>(object);
+  countGdipCall();
+  WinPath* path = nativeAs<WinPath>(object);
   if (!path || !points || count < 3) return kGdipInvalidParameter;
   std::vector<gp::PointF> native;
   native.reserve(static_cast<size_t>(count));
@@ -298,7 +280,7 @@ int gdipDeleteStringFormat(GpNative* format) { return deleteNative<GpStringForma
 // ---- images -------------------------------------------------------------------------------------
 
 int gdipLoadImageFromStream(GpStream* stream, GpImage** image) {
-  countCall();
+  countGdipCall();
   if (!image) return kGdipInvalidParameter;
   *image = nullptr;
   if (!stream || !stream->block) return kGdipInvalidParameter;
@@ -308,16 +290,16 @@ int gdipLoadImageFromStream(GpStream* stream, GpImage** image) {
 int gdipDisposeImage(GpNative* image) { return deleteNative<WinImage>(image); }
 
 int gdipGetImageRawFormat(GpNative* object, Guid* format) {
-  countCall();
-  WinImage* image = as<WinImage>(object);
+  countGdipCall();
+  WinImage* image = nativeAs<WinImage>(object);
   if (!image || !format) return kGdipInvalidParameter;
   *format = image->rawFormat;
   return kGdipOk;
 }
 
 int gdipSaveImageToStream(GpNative* object, GpStream* stream, const Guid& encoderClsid) {
-  countCall();
-  WinImage* image = as<WinImage>(object);
+  countGdipCall();
+  WinImage* image = nativeAs<WinImage>(object);
   if (!image || !stream || !stream->block) return kGdipInvalidParameter;
   PictureBytes bytes;
   if (encoderClsid == kBmpEncoderClsid) bytes = saveBmp(*image);
@@ -330,7 +312,7 @@ int gdipSaveImageToStream(GpNative* object, GpStream* stream, const Guid& encode
 
 int gdipCreateBitmapFromScan0(int width, int height, ptrdiff_t stride, int bitCount, const uint8_t* scan0,
                               GpImage** image) {
-  countCall();
+  countGdipCall();
   if (!image) return kGdipInvalidParameter;
   *image = nullptr;
   if (!scan0 || width < 1 || height < 1 || (bitCount != 24 && bitCount != 32)) return kGdipInvalidParameter;
@@ -341,10 +323,10 @@ int gdipCreateBitmapFromScan0(int width, int height, ptrdiff_t stride, int bitCo
 }
 
 int gdipCloneImage(GpNative* object, GpImage** clone) {
-  countCall();
+  countGdipCall();
   if (!clone) return kGdipInvalidParameter;
   *clone = nullptr;
-  WinImage* image = as<WinImage>(object);
+  WinImage* image = nativeAs<WinImage>(object);
   if (!image) return kGdipInvalidParameter;
   gp::GpBitmap* copy = nullptr;
   const gp::GpStatus status = GdipCloneBitmapAreaI(0, 0, image->width, image->height, pixelFormatOf(image->bitmap.get()),
@@ -355,9 +337,9 @@ int gdipCloneImage(GpNative* object, GpImage** clone) {
 }
 
 int gdipCopyImageArea(GpNative* targetObject, GpNative* sourceObject, int x, int y, int width, int height) {
-  countCall();
-  WinImage* target = as<WinImage>(targetObject);
-  WinImage* source = as<WinImage>(sourceObject);
+  countGdipCall();
+  WinImage* target = nativeAs<WinImage>(targetObject);
+  WinImage* source = nativeAs<WinImage>(sourceObject);
   if (!target || !source) return kGdipInvalidParameter;
   const gp::PixelFormat format = pixelFormatOf(target->bitmap.get());
   if (target->width != source->width || target->height != source->height ||
@@ -373,8 +355,8 @@ int gdipCopyImageArea(GpNative* targetObject, GpNative* sourceObject, int x, int
 }
 
 int gdipWriteImageAreaToBmp(GpNative* object, uint8_t* bmp, const BmpInfo& info, int x, int y, int width, int height) {
-  countCall();
-  WinImage* image = as<WinImage>(object);
+  countGdipCall();
+  WinImage* image = nativeAs<WinImage>(object);
   if (!image || !bmp) return kGdipInvalidParameter;
   if (info.bitCount != 32 || info.width != image->width || info.height != image->height ||
       pixelFormatOf(image->bitmap.get()) != PixelFormat32bppRGB)
@@ -394,10 +376,10 @@ int gdipWriteImageAreaToBmp(GpNative* object, uint8_t* bmp, const BmpInfo& info,
 // ---- graphics -----------------------------------------------------------------------------------
 
 int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {
-  countCall();
+  countGdipCall();
   if (!graphics) return kGdipInvalidParameter;
   *graphics = nullptr;
-  WinImage* image = as<WinImage>(object);
+  WinImage* image = nativeAs<WinImage>(object);
   if (!image) return kGdipInvalidParameter;
   gp::GpGraphics* native = nullptr;
   const gp::GpStatus status = GdipGetImageGraphicsContext(image->bitmap.get(), &native);
@@ -414,8 +396,8 @@ int gdipGetImageGraphicsContext(GpNative* object, GpGraphics** graphics) {
 int gdipDeleteGraphics(GpNative* graphics) { return deleteNative<WinGraphics>(graphics); }
 
 int gdipSetSmoothingMode(GpNative* object, int mode) {
-  countCall();
-  WinGraphics* graphics = as<WinGraphics>(object);
+  countGdipCall();
+  WinGraphics* graphics = nativeAs<WinGraphics>(object);
   if (!graphics || mode < 0 || mode > 5) return kGdipInvalidParameter;
   const gp::GpStatus status = GdipSetSmoothingMode(graphics->graphics, static_cast<gp::SmoothingMode>(mode));
   if (status == gp::Ok) graphics->smoothingMode = mode;
@@ -423,16 +405,16 @@ int gdipSetSmoothingMode(GpNative* object, int mode) {
 }
 
 int gdipGetSmoothingMode(GpNative* object, int* mode) {
-  countCall();
-  WinGraphics* graphics = as<WinGraphics>(object);
+  countGdipCall();
+  WinGraphics* graphics = nativeAs<WinGraphics>(object);
   if (!graphics || !mode) return kGdipInvalidParameter;
   *mode = graphics->smoothingMode;
   return kGdipOk;
 }
 
 int gdipTakeTouchedArea(GpNative* object, PixelBox* area) {
-  countCall();
-  WinGraphics* graphics = as<WinGraphics>(object);
+  countGdipCall();
+  WinGraphics* graphics = nativeAs<WinGraphics>(object);
   if (!graphics || !area) return kGdipInvalidParameter;
   *area = graphics->touched.empty() ? PixelBox{} : graphics->touched;
   graphics->touched = {};
@@ -440,17 +422,17 @@ int gdipTakeTouchedArea(GpNative* object, PixelBox* area) {
 }
 
 int gdipDrawRectangle(GpNative* graphics, GpNative* pen, float x, float y, float width, float height) {
-  countCall();
+  countGdipCall();
   return drawOutline(graphics, pen, x, y, width, height, false);
 }
 
 int gdipDrawEllipse(GpNative* graphics, GpNative* pen, float x, float y, float width, float height) {
-  countCall();
+  countGdipCall();
   return drawOutline(graphics, pen, x, y, width, height, true);
 }
 
 int gdipDrawLine(GpNative* graphicsObject, GpNative* penObject, float x1, float y1, float x2, float y2) {
-  countCall();
+  countGdipCall();
   auto [graphics, pen] = withPen(graphicsObject, penObject);
   if (!graphics || !pen) return kGdipInvalidParameter;
   if (x1 == x2 && y1 == y2) return lineDot(*graphics, *pen, x1, y1);
@@ -461,7 +443,7 @@ int gdipDrawLine(GpNative* graphicsObject, GpNative* penObject, float x1, float 
 }
 
 int gdipDrawLinesI(GpNative* graphicsObject, GpNative* penObject, const Point* points, int count) {
-  countCall();
+  countGdipCall();
   auto [graphics, pen] = withPen(graphicsObject, penObject);
   if (!graphics || !pen || !points || count < 2) return kGdipInvalidParameter;
   const std::vector<gp::Point> line = distinctPoints(points, count);
@@ -473,9 +455,9 @@ int gdipDrawLinesI(GpNative* graphicsObject, GpNative* penObject, const Point* p
 }
 
 int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
-  countCall();
-  WinGraphics* graphics = as<WinGraphics>(object);
-  WinImage* image = as<WinImage>(imageObject);
+  countGdipCall();
+  WinGraphics* graphics = nativeAs<WinGraphics>(object);
+  WinImage* image = nativeAs<WinImage>(imageObject);
   if (!graphics || !image) return kGdipInvalidParameter;
   // One image pixel to one target pixel whatever resolution the image claims, each pixel as it is.
   gp::InterpolationMode interpolation = gp::InterpolationModeDefault;
@@ -491,7 +473,7 @@ int gdipDrawImage(GpNative* object, GpNative* imageObject, float x, float y) {
 namespace {
 
 bool textArgumentsOk(const char16_t* text, int length, GpNative* format) {
-  return (!format || as<GpStringFormat>(format)) && (text || length == 0) && length >= 0;
+  return (!format || nativeAs<GpStringFormat>(format)) && (text || length == 0) && length >= 0;
 }
 
 gp::RectF nativeRect(const RectF& r) { return gp::RectF(r.x, r.y, r.width, r.height); }
@@ -512,10 +494,10 @@ std::wstring lineBrokenText(const char16_t* text, int length) {
 
 int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
                    GpNative* format, GpNative* brushObject) {
-  countCall();
-  WinGraphics* graphics = as<WinGraphics>(object);
-  WinFont* font = as<WinFont>(fontObject);
-  WinBrush* brush = as<WinBrush>(brushObject);
+  countGdipCall();
+  WinGraphics* graphics = nativeAs<WinGraphics>(object);
+  WinFont* font = nativeAs<WinFont>(fontObject);
+  WinBrush* brush = nativeAs<WinBrush>(brushObject);
   if (!graphics || !font || !brush || !layoutRect || !textArgumentsOk(text, length, format)) {
     return kGdipInvalidParameter;
   }
@@ -538,9 +520,9 @@ int gdipDrawString(GpNative* object, const char16_t* text, int length, GpNative*
 
 int gdipMeasureString(GpNative* object, const char16_t* text, int length, GpNative* fontObject, const RectF* layoutRect,
                       GpNative* format, RectF* bounds) {
-  countCall();
-  WinGraphics* graphics = as<WinGraphics>(object);
-  WinFont* font = as<WinFont>(fontObject);
+  countGdipCall();
+  WinGraphics* graphics = nativeAs<WinGraphics>(object);
+  WinFont* font = nativeAs<WinFont>(fontObject);
   if (!graphics || !font || !layoutRect || !bounds || !textArgumentsOk(text, length, format)) {
     return kGdipInvalidParameter;
   }
@@ -580,7 +562,7 @@ int makePen(const WinBrush* brush, uint32_t argb, float width, int unit, GpPen**
 }
 
 int setCap(GpNative* object, int cap, bool start) {
-  WinPen* pen = as<WinPen>(object);
+  WinPen* pen = nativeAs<WinPen>(object);
   if (!pen || !simpleCap(cap)) return kGdipInvalidParameter;
   const auto native = static_cast<gp::LineCap>(cap);
   const gp::GpStatus status = start ? GdipSetPenStartCap(pen->pen, native) : GdipSetPenEndCap(pen->pen, native);
@@ -589,8 +571,8 @@ int setCap(GpNative* object, int cap, bool start) {
 }
 
 int setCustomCap(GpNative* object, GpNative* capObject, bool start) {
-  WinPen* pen = as<WinPen>(object);
-  WinCustomLineCap* cap = as<WinCustomLineCap>(capObject);
+  WinPen* pen = nativeAs<WinPen>(object);
+  WinCustomLineCap* cap = nativeAs<WinCustomLineCap>(capObject);
   if (!pen || !cap) return kGdipInvalidParameter;
   // The pen keeps its own copy: the cap may be deleted afterwards.
   const gp::GpStatus status =
@@ -636,13 +618,13 @@ gp::GpPath* capOutline(gp::GpPath* path) {
 }  // namespace
 
 int gdipCreatePen1(uint32_t argb, float width, int unit, GpPen** pen) {
-  countCall();
+  countGdipCall();
   return makePen(nullptr, argb, width, unit, pen);
 }
 
 int gdipCreatePen2(GpNative* brushObject, float width, int unit, GpPen** pen) {
-  countCall();
-  WinBrush* brush = as<WinBrush>(brushObject);
+  countGdipCall();
+  WinBrush* brush = nativeAs<WinBrush>(brushObject);
   if (!brush) {
     if (pen) *pen = nullptr;
     return kGdipInvalidParameter;
@@ -653,32 +635,32 @@ int gdipCreatePen2(GpNative* brushObject, float width, int unit, GpPen** pen) {
 int gdipDeletePen(GpNative* pen) { return deleteNative<WinPen>(pen); }
 
 int gdipSetPenStartCap(GpNative* pen, int cap) {
-  countCall();
+  countGdipCall();
   return setCap(pen, cap, true);
 }
 
 int gdipSetPenEndCap(GpNative* pen, int cap) {
-  countCall();
+  countGdipCall();
   return setCap(pen, cap, false);
 }
 
 int gdipSetPenCustomStartCap(GpNative* pen, GpNative* cap) {
-  countCall();
+  countGdipCall();
   return setCustomCap(pen, cap, true);
 }
 
 int gdipSetPenCustomEndCap(GpNative* pen, GpNative* cap) {
-  countCall();
+  countGdipCall();
   return setCustomCap(pen, cap, false);
 }
 
 int gdipCreateCustomLineCap(GpNative* fillObject, GpNative* strokeObject, int baseCap, float baseInset,
                             GpCustomLineCap** cap) {
-  countCall();
+  countGdipCall();
   if (!cap) return kGdipInvalidParameter;
   *cap = nullptr;
-  WinPath* fill = as<WinPath>(fillObject);
-  WinPath* stroke = as<WinPath>(strokeObject);
+  WinPath* fill = nativeAs<WinPath>(fillObject);
+  WinPath* stroke = nativeAs<WinPath>(strokeObject);
   if ((!fill && !stroke) || !simpleCap(baseCap)) return kGdipInvalidParameter;
   gp::GpPath* outline = fill ? capOutline(fill->path) : nullptr;
   gp::GpCustomLineCap* native = nullptr;
@@ -695,7 +677,7 @@ int gdipCreateCustomLineCap(GpNative* fillObject, GpNative* strokeObject, int ba
 }
 
 int gdipCreateAdjustableArrowCap(float height, float width, bool filled, GpCustomLineCap** cap) {
-  countCall();
+  countGdipCall();
   if (!cap) return kGdipInvalidParameter;
   *cap = nullptr;
   gp::GpAdjustableArrowCap* native = nullptr;
@@ -713,10 +695,10 @@ int gdipDeleteCustomLineCap(GpNative* cap) { return deleteNative<WinCustomLineCa
 // ---- brushes ------------------------------------------------------------------------------------
 
 int gdipCreateTexture(GpNative* imageObject, int wrapMode, GpBrush** brush) {
-  countCall();
+  countGdipCall();
   if (!brush) return kGdipInvalidParameter;
   *brush = nullptr;
-  WinImage* image = as<WinImage>(imageObject);
+  WinImage* image = nativeAs<WinImage>(imageObject);
   if (!image || wrapMode != 0) return kGdipInvalidParameter;  // only tiling is offered
   gp::GpTexture* native = nullptr;  // holds its own copy of the image: later changes do not show
   const gp::GpStatus status = GdipCreateTexture(image->bitmap.get(), gp::WrapModeTile, &native);
@@ -729,7 +711,7 @@ int gdipCreateTexture(GpNative* imageObject, int wrapMode, GpBrush** brush) {
 }
 
 int gdipCreateSolidFill(uint32_t argb, GpBrush** brush) {
-  countCall();
+  countGdipCall();
   if (!brush) return kGdipInvalidParameter;
   *brush = nullptr;
   gp::GpSolidFill* native = nullptr;
@@ -747,10 +729,10 @@ int gdipDeleteBrush(GpNative* brush) { return deleteNative<WinBrush>(brush); }
 // ---- fonts --------------------------------------------------------------------------------------
 
 int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpFontFamily** family) {
-  countCall();
+  countGdipCall();
   if (!family) return kGdipInvalidParameter;
   *family = nullptr;
-  if (!name || (collection && !as<GpFontCollection>(collection))) return kGdipInvalidParameter;
+  if (!name || (collection && !nativeAs<GpFontCollection>(collection))) return kGdipInvalidParameter;
   if (!name[0]) return kGdipFontFamilyNotFound;
   // The program's face names are Windows faces: GDI+ finds them among the installed fonts as they are.
   gp::GpFontFamily* native = nullptr;
@@ -765,10 +747,10 @@ int gdipCreateFontFamilyFromName(const char16_t* name, GpNative* collection, GpF
 int gdipDeleteFontFamily(GpNative* family) { return deleteNative<WinFontFamily>(family); }
 
 int gdipCreateFont(GpNative* familyObject, float emSize, int style, int unit, GpFont** font) {
-  countCall();
+  countGdipCall();
   if (!font) return kGdipInvalidParameter;
   *font = nullptr;
-  WinFontFamily* family = as<WinFontFamily>(familyObject);
+  WinFontFamily* family = nativeAs<WinFontFamily>(familyObject);
   if (!family || !(emSize > 0) || style < 0 || style > 15) return kGdipInvalidParameter;
   if (unit != 0 && unit != 2 && unit != 3) return kGdipInvalidParameter;  // world, pixels, points
   gp::GpFont* native = nullptr;
@@ -785,16 +767,16 @@ int gdipCreateFont(GpNative* familyObject, float emSize, int style, int unit, Gp
 int gdipDeleteFont(GpNative* font) { return deleteNative<WinFont>(font); }
 
 int gdipGetFontStyle(GpNative* object, int* style) {
-  countCall();
-  WinFont* font = as<WinFont>(object);
+  countGdipCall();
+  WinFont* font = nativeAs<WinFont>(object);
   if (!font || !style) return kGdipInvalidParameter;
   *style = font->style;
   return kGdipOk;
 }
 
 int gdipGetFontSize(GpNative* object, float* emSize) {
-  countCall();
-  WinFont* font = as<WinFont>(object);
+  countGdipCall();
+  WinFont* font = nativeAs<WinFont>(object);
   if (!font || !emSize) return kGdipInvalidParameter;
   *emSize = font->emSize;
   return kGdipOk;

@@ -23,11 +23,6 @@ using namespace Gdiplus::DllExports;
 
 namespace {
 
-template <class T>
-T* as(GpNative* object) {
-  return nativeAs<T>(object);
-}
-
 // A piece reaches this far back along the line from the newest segment's start. Where the line
 // comes back near itself within a piece, the piece covers the pixels there as the whole line
 // does; farther apart, the two pieces' larger coverage is taken. Longer pieces cost more a step.
@@ -220,7 +215,7 @@ int gdipCreateStrokeMask(GpNative* imageObject, GpStrokeMask** mask) {
   countGdipCall();
   if (!mask) return kGdipInvalidParameter;
   *mask = nullptr;
-  WinImage* image = as<WinImage>(imageObject);
+  WinImage* image = nativeAs<WinImage>(imageObject);
   if (!image || !image->bitmap) return kGdipInvalidParameter;
   // calloc: the pages of a large mask stay untouched, and free, where the line never goes.
   void* memory = std::calloc(static_cast<size_t>(image->width) * static_cast<size_t>(image->height), 1);
@@ -235,7 +230,7 @@ int gdipCreateStrokeMask(GpNative* imageObject, GpStrokeMask** mask) {
 
 int gdipDeleteStrokeMask(GpNative* mask) {
   countGdipCall();
-  WinStrokeMask* typed = as<WinStrokeMask>(mask);
+  WinStrokeMask* typed = nativeAs<WinStrokeMask>(mask);
   if (!typed) return kGdipInvalidParameter;
   delete typed;
   return kGdipOk;
@@ -244,10 +239,10 @@ int gdipDeleteStrokeMask(GpNative* mask) {
 int gdipExtendLinesI(GpNative* graphicsObject, GpNative* penObject, GpNative* baseObject, GpNative* maskObject,
                      const Point* points, int count) {
   countGdipCall();
-  WinGraphics* graphics = as<WinGraphics>(graphicsObject);
-  WinPen* pen = as<WinPen>(penObject);
-  WinImage* base = as<WinImage>(baseObject);
-  WinStrokeMask* mask = as<WinStrokeMask>(maskObject);
+  WinGraphics* graphics = nativeAs<WinGraphics>(graphicsObject);
+  WinPen* pen = nativeAs<WinPen>(penObject);
+  WinImage* base = nativeAs<WinImage>(baseObject);
+  WinStrokeMask* mask = nativeAs<WinStrokeMask>(maskObject);
   if (!graphics || !pen || !base || !mask || !points || count < 2 || count < mask->drawnPoints) {
     return kGdipInvalidParameter;
   }

@@ -118,11 +118,6 @@ struct WinStrokeMask : GpStrokeMask {
   std::vector<uint8_t> scratch;   // one piece's coverage (newestPiece.w bytes a row)
 };
 
-// The native of the given type, or null for null or another type.
-template <class T>
-T* nativeAs(GpNative* object) {
-  return dynamic_cast<T*>(object);
-}
 
 int statusOf(Gdiplus::GpStatus status);
 // The points of a polyline without repeats of the one before (a segment of no length has no
